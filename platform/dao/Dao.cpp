@@ -1,0 +1,1055 @@
+#include "platform/dao/Dao.h"
+
+#include "platform/dao/DaoSqlite.h"
+#include "platform/sys/NumberText.h"
+#include "platform/sys/Sys.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <vector>
+
+namespace dao {
+
+using sqlite::Handle;
+using sqlite::Statement;
+
+DaoError::DaoError(const QString& message)
+    : std::runtime_error(message.toStdString()), m_message(message)
+{
+}
+
+namespace {
+
+constexpr int busyTimeoutMs = 5000;
+const QString noCurrentRecord = QStringLiteral("Não há registro corrente.");
+
+// The connection a database and its record sets share; the database closes
+// it, the record sets only see that it is gone.
+struct Connection {
+    Handle db;
+    QString path;
+    bool readOnly = false;
+};
+
+bool isBusy(int rc)
+{
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+[[noreturn]] void fail(sqlite3* db, int rc, const QString& sql = {})
+{
+    QString message = QStringLiteral("Erro no banco de dados: %1").arg(QString::fromUtf8(sqlite3_errmsg(db)));
+    if (isBusy(rc))
+        message = QStringLiteral("O banco de dados está em uso por outro usuário. (%1)")
+                      .arg(QString::fromUtf8(sqlite3_errmsg(db)));
+    if (!sql.isEmpty())
+        message += QStringLiteral("\n") + sql.trimmed();
+    throw DaoError(message);
+}
+
+QString quoted(const QString& identifier)
+{
+    QString text = identifier;
+    text.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// --- Statements -----------------------------------------------------------------
+
+bool onlySeparators(const char* tail)
+{
+    for (; *tail; ++tail) {
+        if (*tail != ';' && !std::isspace(static_cast<unsigned char>(*tail)))
+            return false;
+    }
+    return true;
+}
+
+Statement prepare(sqlite3* db, const QString& sql)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &raw, &tail);
+    Statement statement(raw);
+    if (rc != SQLITE_OK)
+        fail(db, rc, sql);
+    if (!statement)
+        throw DaoError(QStringLiteral("Comando SQL vazio."));
+    if (tail && !onlySeparators(tail))
+        throw DaoError(QStringLiteral("Só um comando SQL pode ser executado de cada vez.\n") + sql.trimmed());
+    return statement;
+}
+
+void bindValue(sqlite3* db, sqlite3_stmt* statement, int index, const QVariant& value)
+{
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(statement, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(statement, index, value.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            rc = sqlite3_bind_int64(statement, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(statement, index, value.toDouble());
+            break;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime: {
+            const QDate date = value.toDate();
+            if (!date.isValid()) {
+                rc = sqlite3_bind_null(statement, index);
+                break;
+            }
+            const QByteArray text = date.toString(Qt::ISODate).toUtf8();
+            rc = sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            if (!value.canConvert<QString>())
+                throw DaoError(QStringLiteral("Tipo de valor não aceito pelo banco de dados: %1")
+                                   .arg(QString::fromLatin1(value.typeName())));
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        fail(db, rc);
+}
+
+void bindAll(sqlite3* db, sqlite3_stmt* statement, const QVariantList& params, const QString& sql)
+{
+    if (sqlite3_bind_parameter_count(statement) != params.size())
+        throw DaoError(QStringLiteral("O comando espera %1 parâmetro(s) e recebeu %2.\n%3")
+                           .arg(sqlite3_bind_parameter_count(statement))
+                           .arg(params.size())
+                           .arg(sql.trimmed()));
+    for (int i = 0; i < params.size(); ++i)
+        bindValue(db, statement, i + 1, params[i]);
+}
+
+// Steps once; true on a row, false when done.
+bool step(sqlite3* db, sqlite3_stmt* statement)
+{
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    fail(db, rc);
+}
+
+void exec(sqlite3* db, const QString& sql)
+{
+    Statement statement = prepare(db, sql);
+    while (step(db, statement.get())) {
+    }
+}
+
+// --- Values -------------------------------------------------------------------
+
+// The Jet type of a column, from its declared type.
+enum class Kind { Other, Long, Integer, Double, Currency, YesNo, Date, Text };
+
+Kind kindOf(const char* declared)
+{
+    if (!declared)
+        return Kind::Other;
+    const QString type = QString::fromLatin1(declared).trimmed().toUpper();
+    if (type.startsWith(QLatin1String("YESNO")))
+        return Kind::YesNo;
+    if (type.startsWith(QLatin1String("DATETIME")))
+        return Kind::Date;
+    if (type.startsWith(QLatin1String("CURRENCY")))
+        return Kind::Currency;
+    if (type.startsWith(QLatin1String("LONG")))
+        return Kind::Long;
+    if (type.startsWith(QLatin1String("INTEGER")))
+        return Kind::Integer;
+    if (type.startsWith(QLatin1String("DOUBLE")))
+        return Kind::Double;
+    if (type.startsWith(QLatin1String("TEXT")) || type.startsWith(QLatin1String("MEMO")))
+        return Kind::Text;
+    return Kind::Other;
+}
+
+QVariant readValue(sqlite3_stmt* statement, int column, Kind kind)
+{
+    const int type = sqlite3_column_type(statement, column);
+    if (type == SQLITE_NULL)
+        return {};
+    const bool number = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+    switch (kind) {
+    case Kind::YesNo:
+        if (number)
+            return sqlite3_column_int64(statement, column) != 0;
+        break;
+    case Kind::Long:
+        if (type == SQLITE_INTEGER)
+            return qint64(sqlite3_column_int64(statement, column));
+        break;
+    case Kind::Integer:
+        if (type == SQLITE_INTEGER)
+            return int(sqlite3_column_int64(statement, column));
+        break;
+    case Kind::Double:
+    case Kind::Currency:
+        if (number)
+            return sqlite3_column_double(statement, column);
+        break;
+    case Kind::Date:
+        if (type == SQLITE_TEXT) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+            const QDate date = QDate::fromString(QString::fromUtf8(text), Qt::ISODate);
+            if (date.isValid())
+                return date;
+        }
+        break;
+    case Kind::Text:
+    case Kind::Other:
+        break;
+    }
+    switch (type) {
+    case SQLITE_INTEGER:
+        return qint64(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    case SQLITE_BLOB: {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+        return QByteArray(bytes, sqlite3_column_bytes(statement, column));
+    }
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        QString value = QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+        if (value.isNull())
+            value = QLatin1String("");  // an empty text is a value, not Null
+        return value;
+    }
+    }
+}
+
+// A value as a column of that kind stores it.
+QVariant forColumn(const QVariant& value, Kind kind)
+{
+    if (kind == Kind::Currency && value.isValid() && !value.isNull()) {
+        const int type = value.typeId();
+        if (type == QMetaType::Double || type == QMetaType::Float)
+            return std::round(value.toDouble() * 100.0) / 100.0;
+    }
+    return value;
+}
+
+bool isNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isText(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QString;
+}
+
+// Whether a field holding `stored` matches the value looked for, as the
+// criterion "field = value" does. Null matches nothing.
+bool matches(const QVariant& stored, const QVariant& wanted)
+{
+    if (!stored.isValid() || stored.isNull() || !wanted.isValid() || wanted.isNull())
+        return false;
+    if (isText(stored) && isText(wanted))
+        return compareText(stored.toString(), wanted.toString()) == 0;
+    if (isNumber(stored) && isNumber(wanted))
+        return stored.toDouble() == wanted.toDouble();
+    if (isNumber(stored) && isText(wanted)) {
+        const auto number = sys::parseNumber(wanted.toString());
+        return number && *number == stored.toDouble();
+    }
+    if (isText(stored) && isNumber(wanted)) {
+        const auto number = sys::parseNumber(stored.toString());
+        return number && *number == wanted.toDouble();
+    }
+    const QVariant storedDate = jetDateValue(stored);
+    const QVariant wantedDate = jetDateValue(wanted);
+    if (storedDate.isValid() && wantedDate.isValid())
+        return storedDate.toDate() == wantedDate.toDate();
+    return stored == wanted;
+}
+
+// Same value, same kind of value: whether an edit changed a field.
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    const bool nullA = !a.isValid() || a.isNull();
+    const bool nullB = !b.isValid() || b.isNull();
+    if (nullA || nullB)
+        return nullA == nullB;
+    if (isNumber(a) && isNumber(b))
+        return a.toDouble() == b.toDouble();
+    return a.typeId() == b.typeId() && a == b;
+}
+
+// --- Queries that can be written back -----------------------------------------
+
+bool startsWithWord(const QString& text, const QString& word)
+{
+    if (!text.startsWith(word, Qt::CaseInsensitive))
+        return false;
+    return text.size() == word.size() || !(text.at(word.size()).isLetterOrNumber() || text.at(word.size()) == '_');
+}
+
+// The words of a statement outside quotes and brackets, in capitals.
+QStringList wordsOf(const QString& sql)
+{
+    QStringList words;
+    QString word;
+    QChar closing;
+    for (const QChar c : sql) {
+        if (!closing.isNull()) {
+            if (c == closing)
+                closing = QChar();
+            continue;
+        }
+        if (c == '\'' || c == '"' || c == '[' || c == '`') {
+            closing = c == '[' ? QChar(']') : c;
+        } else if (c.isLetterOrNumber() || c == '_') {
+            word += c.toUpper();
+            continue;
+        }
+        if (!word.isEmpty())
+            words << word;
+        word.clear();
+    }
+    if (!word.isEmpty())
+        words << word;
+    return words;
+}
+
+// Gives the statement an extra first column with the rowid, or an empty
+// text when its rows cannot be traced back to rows of one table.
+QString withRowid(const QString& sql)
+{
+    const QString text = sql.trimmed();
+    if (!startsWithWord(text, QStringLiteral("SELECT")))
+        return {};
+    const QStringList words = wordsOf(text);
+    for (const char* word : {"DISTINCT", "GROUP", "HAVING", "UNION", "INTERSECT", "EXCEPT", "WINDOW"}) {
+        if (words.contains(QLatin1String(word)))
+            return {};
+    }
+    return text.left(6) + QStringLiteral(" _rowid_ AS __dao_rowid,") + text.mid(6);
+}
+
+struct Column {
+    QString name;
+    QString table;   // origin table, when the column is a table's column
+    QString origin;  // its name in that table
+    Kind kind = Kind::Other;
+};
+
+std::vector<Column> describe(sqlite3* db, sqlite3_stmt* statement, int first)
+{
+    std::vector<Column> columns;
+    for (int i = first; i < sqlite3_column_count(statement); ++i) {
+        Column column;
+        column.name = QString::fromUtf8(sqlite3_column_name(statement, i));
+        column.table = QString::fromUtf8(sqlite3_column_table_name(statement, i));
+        column.origin = QString::fromUtf8(sqlite3_column_origin_name(statement, i));
+        column.kind = kindOf(sqlite3_column_decltype(statement, i));
+        if (column.kind == Kind::Integer && !column.table.isEmpty()) {
+            // The AutoNumber is declared INTEGER but holds a Long.
+            const char* declared = nullptr;
+            const char* collation = nullptr;
+            int notNull = 0;
+            int primaryKey = 0;
+            int autoIncrement = 0;
+            if (sqlite3_table_column_metadata(db, sqlite3_column_database_name(statement, i),
+                                              sqlite3_column_table_name(statement, i),
+                                              sqlite3_column_origin_name(statement, i), &declared,
+                                              &collation, &notNull, &primaryKey, &autoIncrement) == SQLITE_OK
+                && primaryKey && autoIncrement)
+                column.kind = Kind::Long;
+        }
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+// The single table every column of an updatable statement comes from.
+QString baseTable(sqlite3_stmt* statement)
+{
+    const char* table = sqlite3_column_table_name(statement, 0);
+    const char* database = sqlite3_column_database_name(statement, 0);
+    if (!table || !database || qstrcmp(database, "main") != 0 || sqlite3_column_count(statement) < 2)
+        return {};
+    for (int i = 1; i < sqlite3_column_count(statement); ++i) {
+        const char* other = sqlite3_column_table_name(statement, i);
+        if (!other || qstrcmp(other, table) != 0 || !sqlite3_column_origin_name(statement, i))
+            return {};
+    }
+    return QString::fromUtf8(table);
+}
+
+}  // namespace
+
+// --- Database ---------------------------------------------------------------------
+
+struct Database::Impl {
+    std::shared_ptr<Connection> conn;
+
+    ~Impl() { close(); }
+
+    void close()
+    {
+        if (conn && conn->db) {
+            if (!sqlite3_get_autocommit(conn->db.get()))
+                sqlite3_exec(conn->db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+            conn->db.reset();
+        }
+        conn.reset();
+    }
+};
+
+Database::Database() = default;
+Database::~Database() = default;
+Database::Database(Database&&) noexcept = default;
+Database& Database::operator=(Database&&) noexcept = default;
+
+namespace {
+
+sqlite3* openHandle(const std::shared_ptr<Connection>& conn)
+{
+    if (!conn || !conn->db)
+        throw DaoError(QStringLiteral("O banco de dados não está aberto."));
+    return conn->db.get();
+}
+
+}  // namespace
+
+Database Database::OpenDatabase(const QString& path, bool exclusive, bool readOnly)
+{
+    const QString real = sys::findFile(path);
+    if (real.isEmpty() || !QFileInfo(real).isFile())
+        throw DaoError(QStringLiteral("O arquivo %1 não foi encontrado.").arg(path));
+
+    auto conn = std::make_shared<Connection>();
+    conn->path = real;
+    conn->readOnly = readOnly;
+    sqlite3* raw = nullptr;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_EXRESCODE;
+    int rc = sqlite3_open_v2(real.toUtf8().constData(), &raw, flags, nullptr);
+    conn->db.reset(raw);
+    if (rc != SQLITE_OK)
+        throw DaoError(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
+                           .arg(real, QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc))));
+    sqlite3* db = conn->db.get();
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    if (sqlite::installExtensions(db) != SQLITE_OK)
+        fail(db, sqlite3_errcode(db));
+
+    const QString foreign = QStringLiteral("O arquivo %1 não é um banco de dados do Orvan.").arg(real);
+    const QString locked = QStringLiteral("O arquivo %1 está em uso exclusivo por outro programa.").arg(real);
+    {
+        sqlite3_stmt* probe = nullptr;
+        rc = sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &probe, nullptr);
+        Statement statement(probe);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(probe);
+        if (isBusy(rc))
+            throw DaoError(locked);
+        if ((rc & 0xFF) == SQLITE_NOTADB)
+            throw DaoError(foreign);
+        if (rc != SQLITE_ROW)
+            throw DaoError(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
+                               .arg(real, QString::fromUtf8(sqlite3_errmsg(db))));
+        if (sqlite3_column_int(probe, 0) != sqlite::applicationId)
+            throw DaoError(foreign);
+    }
+
+    try {
+        // The data folder may be a network share: no WAL there.
+        if (!readOnly)
+            exec(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
+        if (exclusive) {
+            exec(db, QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+            // Take the lock now; in this mode it is kept until the close.
+            if (readOnly) {
+                exec(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            } else {
+                exec(db, QStringLiteral("BEGIN EXCLUSIVE"));
+                exec(db, QStringLiteral("COMMIT"));
+            }
+        }
+    } catch (const DaoError&) {
+        if (isBusy(sqlite3_extended_errcode(db)))
+            throw DaoError(locked);
+        throw;
+    }
+
+    Database database;
+    database.d = std::make_unique<Impl>();
+    database.d->conn = std::move(conn);
+    return database;
+}
+
+bool Database::isOpen() const
+{
+    return d && d->conn && d->conn->db;
+}
+
+QString Database::path() const
+{
+    return isOpen() ? d->conn->path : QString();
+}
+
+void Database::Close()
+{
+    if (d)
+        d->close();
+}
+
+sqlite3* Database::handle() const
+{
+    return isOpen() ? d->conn->db.get() : nullptr;
+}
+
+int Database::Execute(const QString& sql, const QVariantList& params)
+{
+    sqlite3* db = openHandle(d ? d->conn : nullptr);
+    Statement statement = prepare(db, sql);
+    if (sqlite3_column_count(statement.get()) > 0)
+        throw DaoError(QStringLiteral("Uma consulta de seleção não pode ser executada.\n") + sql.trimmed());
+    bindAll(db, statement.get(), params, sql);
+    while (step(db, statement.get())) {
+    }
+    return sqlite3_changes(db);
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params)
+{
+    sqlite3* db = openHandle(d ? d->conn : nullptr);
+    Statement statement = prepare(db, sql);
+    bindAll(db, statement.get(), params, sql);
+    if (!step(db, statement.get()) || sqlite3_column_count(statement.get()) == 0)
+        return {};
+    return readValue(statement.get(), 0, kindOf(sqlite3_column_decltype(statement.get(), 0)));
+}
+
+void Database::BeginTrans()
+{
+    sqlite3* db = openHandle(d ? d->conn : nullptr);
+    if (!sqlite3_get_autocommit(db))
+        throw DaoError(QStringLiteral("Já existe uma transação em andamento."));
+    // IMMEDIATE: a second writer waits for the lock here, not halfway through.
+    exec(db, d->conn->readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void Database::CommitTrans()
+{
+    sqlite3* db = openHandle(d ? d->conn : nullptr);
+    if (sqlite3_get_autocommit(db))
+        throw DaoError(QStringLiteral("Não há transação em andamento."));
+    exec(db, QStringLiteral("COMMIT"));
+}
+
+void Database::Rollback()
+{
+    sqlite3* db = openHandle(d ? d->conn : nullptr);
+    if (sqlite3_get_autocommit(db))
+        throw DaoError(QStringLiteral("Não há transação em andamento."));
+    exec(db, QStringLiteral("ROLLBACK"));
+}
+
+bool Database::inTransaction() const
+{
+    return isOpen() && !sqlite3_get_autocommit(d->conn->db.get());
+}
+
+// --- Recordset ----------------------------------------------------------------
+
+namespace {
+
+struct Row {
+    qint64 rowid = 0;
+    QVector<QVariant> values;
+};
+
+enum class EditMode { None, AddNew, Edit };
+
+}  // namespace
+
+struct Recordset::Impl {
+    std::shared_ptr<Connection> conn;
+    QString table;  // the table written back to; empty when read-only
+    std::vector<Column> columns;
+    QHash<QString, int> byName;  // case-folded field names
+    std::vector<Row> rows;
+    int pos = 0;  // -1 is BOF, rows.size() is EOF
+    EditMode mode = EditMode::None;
+    QVector<QVariant> buffer;
+    std::vector<bool> dirty;
+    bool noMatch = false;
+    qint64 lastInsertId = 0;
+
+    int count() const { return int(rows.size()); }
+    bool current() const { return pos >= 0 && pos < count(); }
+
+    void index()
+    {
+        // A name goes to its first column. Jet also knows a field as
+        // Table.Field, which tells apart one name coming from two tables.
+        const auto add = [this](const QString& name, int i) {
+            const QString key = name.toCaseFolded();
+            if (!byName.contains(key))
+                byName.insert(key, i);
+        };
+        for (int i = 0; i < int(columns.size()); ++i)
+            add(columns[i].name, i);
+        for (int i = 0; i < int(columns.size()); ++i) {
+            if (!columns[i].table.isEmpty())
+                add(columns[i].table + '.' + columns[i].origin, i);
+        }
+    }
+
+    int field(const QString& name) const
+    {
+        const auto it = byName.constFind(name.toCaseFolded());
+        if (it == byName.constEnd())
+            throw DaoError(QStringLiteral("O campo %1 não existe neste conjunto de registros.").arg(name));
+        return it.value();
+    }
+
+    sqlite3* db() const
+    {
+        if (!conn || !conn->db)
+            throw DaoError(QStringLiteral("O banco de dados deste conjunto de registros foi fechado."));
+        return conn->db.get();
+    }
+
+    void requireUpdatable() const
+    {
+        if (table.isEmpty())
+            throw DaoError(QStringLiteral("Este conjunto de registros não pode ser atualizado."));
+    }
+
+    // Reads the stored row back, so the set shows what the table holds.
+    Row reread(qint64 rowid) const
+    {
+        sqlite3* handle = db();
+        QStringList names;
+        for (const Column& column : columns)
+            names << quoted(column.origin);
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?").arg(names.join(", "), quoted(table));
+        Statement statement = prepare(handle, sql);
+        bindValue(handle, statement.get(), 1, rowid);
+        if (!step(handle, statement.get()))
+            throw DaoError(QStringLiteral("O registro foi excluído por outro usuário."));
+        Row row;
+        row.rowid = rowid;
+        for (int i = 0; i < int(columns.size()); ++i)
+            row.values << readValue(statement.get(), i, columns[i].kind);
+        return row;
+    }
+
+    void cancelEdit()
+    {
+        mode = EditMode::None;
+        buffer.clear();
+        dirty.clear();
+    }
+};
+
+Recordset Database::OpenRecordset(const QString& sqlOrTable, const QVariantList& params, RecordsetType type)
+{
+    sqlite3* db = openHandle(d ? d->conn : nullptr);
+    const QString text = sqlOrTable.trimmed();
+    const bool isTable = std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); })
+                         && !startsWithWord(text, QStringLiteral("SELECT"));
+    QString sql = text;
+    if (isTable) {
+        QString name = text;
+        if (name.startsWith('[') && name.endsWith(']'))
+            name = name.mid(1, name.size() - 2);
+        sql = QStringLiteral("SELECT * FROM ") + quoted(name);
+    }
+
+    Statement statement;
+    bool writable = false;
+    if (type != RecordsetType::Snapshot) {
+        const QString rewritten = withRowid(sql);
+        if (!rewritten.isEmpty()) {
+            const QByteArray utf8 = rewritten.toUtf8();
+            sqlite3_stmt* raw = nullptr;
+            const char* tail = nullptr;
+            if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &raw, &tail) == SQLITE_OK && raw
+                && (!tail || onlySeparators(tail))) {
+                statement.reset(raw);
+                writable = !baseTable(raw).isEmpty();
+                if (!writable)
+                    statement.reset();
+            } else {
+                sqlite3_finalize(raw);
+            }
+        }
+    }
+    if (!statement)
+        statement = prepare(db, sql);
+    if (sqlite3_column_count(statement.get()) == 0)
+        throw DaoError(QStringLiteral("O comando não devolve registros.\n") + sql);
+    bindAll(db, statement.get(), params, sql);
+
+    auto impl = std::make_unique<Recordset::Impl>();
+    impl->conn = d->conn;
+    const int first = writable ? 1 : 0;
+    if (writable)
+        impl->table = baseTable(statement.get());
+    impl->columns = describe(db, statement.get(), first);
+    impl->index();
+    while (step(db, statement.get())) {
+        Row row;
+        if (writable)
+            row.rowid = sqlite3_column_int64(statement.get(), 0);
+        row.values.reserve(int(impl->columns.size()));
+        for (int i = 0; i < int(impl->columns.size()); ++i)
+            row.values << readValue(statement.get(), i + first, impl->columns[i].kind);
+        impl->rows.push_back(std::move(row));
+    }
+    Recordset recordset;
+    recordset.d = std::move(impl);
+    return recordset;
+}
+
+Recordset::Recordset() = default;
+Recordset::~Recordset() = default;
+Recordset::Recordset(Recordset&&) noexcept = default;
+Recordset& Recordset::operator=(Recordset&&) noexcept = default;
+
+namespace {
+
+// Templates, so that they need not name the private Impl.
+template <typename Pointer>
+auto& open(const Pointer& d)
+{
+    if (!d)
+        throw DaoError(QStringLiteral("O conjunto de registros está fechado."));
+    return *d;
+}
+
+}  // namespace
+
+bool Recordset::isOpen() const
+{
+    return d != nullptr;
+}
+
+void Recordset::Close()
+{
+    d.reset();
+}
+
+bool Recordset::EOF() const
+{
+    return !d || d->pos >= d->count();
+}
+
+bool Recordset::BOF() const
+{
+    return !d || d->pos < 0 || d->rows.empty();
+}
+
+int Recordset::RecordCount() const
+{
+    return d ? d->count() : 0;
+}
+
+int Recordset::position() const
+{
+    return d ? d->pos : -1;
+}
+
+void Recordset::MoveFirst()
+{
+    Impl& r = open(d);
+    r.cancelEdit();
+    if (r.rows.empty())
+        throw DaoError(noCurrentRecord);
+    r.pos = 0;
+}
+
+void Recordset::MoveLast()
+{
+    Impl& r = open(d);
+    r.cancelEdit();
+    if (r.rows.empty())
+        throw DaoError(noCurrentRecord);
+    r.pos = r.count() - 1;
+}
+
+void Recordset::MoveNext()
+{
+    Impl& r = open(d);
+    r.cancelEdit();
+    if (r.pos >= r.count())
+        throw DaoError(noCurrentRecord);
+    ++r.pos;
+}
+
+void Recordset::MovePrevious()
+{
+    Impl& r = open(d);
+    r.cancelEdit();
+    if (r.pos < 0 || r.rows.empty())
+        throw DaoError(noCurrentRecord);
+    --r.pos;
+}
+
+void Recordset::Move(int rows)
+{
+    Impl& r = open(d);
+    r.cancelEdit();
+    if (!r.current())
+        throw DaoError(noCurrentRecord);
+    r.pos = std::clamp(r.pos + rows, -1, r.count());
+}
+
+QStringList Recordset::fieldNames() const
+{
+    QStringList names;
+    if (d) {
+        for (const Column& column : d->columns)
+            names << column.name;
+    }
+    return names;
+}
+
+bool Recordset::hasField(const QString& name) const
+{
+    return d && d->byName.contains(name.toCaseFolded());
+}
+
+QVariant Recordset::Fields(const QString& name) const
+{
+    return Fields(open(d).field(name));
+}
+
+QVariant Recordset::Fields(int index) const
+{
+    const Impl& r = open(d);
+    if (index < 0 || index >= int(r.columns.size()))
+        throw DaoError(QStringLiteral("O campo %1 não existe neste conjunto de registros.").arg(index));
+    if (r.mode != EditMode::None)
+        return r.buffer[index];
+    if (!r.current())
+        throw DaoError(noCurrentRecord);
+    return r.rows[r.pos].values[index];
+}
+
+void Recordset::SetField(const QString& name, const QVariant& value)
+{
+    Impl& r = open(d);
+    const int index = r.field(name);
+    if (r.mode == EditMode::None)
+        throw DaoError(QStringLiteral("Use AddNew ou Edit antes de alterar o campo %1.").arg(name));
+    const QVariant stored = forColumn(value, r.columns[index].kind);
+    r.buffer[index] = stored;
+    r.dirty[index] = r.mode == EditMode::AddNew || !sameValue(stored, r.rows[r.pos].values[index]);
+}
+
+void Recordset::FindFirst(const QString& field, const QVariant& value)
+{
+    const int index = open(d).field(field);
+    FindFirst([index, value](const Recordset& rs) { return matches(rs.d->rows[rs.d->pos].values[index], value); });
+}
+
+void Recordset::FindNext(const QString& field, const QVariant& value)
+{
+    const int index = open(d).field(field);
+    FindNext([index, value](const Recordset& rs) { return matches(rs.d->rows[rs.d->pos].values[index], value); });
+}
+
+namespace {
+
+// Looks from row `from` on; stays where it was when nothing matches.
+template <typename Impl>
+void findFrom(Recordset& rs, Impl& r, int from, const std::function<bool(const Recordset&)>& match)
+{
+    r.cancelEdit();
+    const int start = r.pos;
+    for (int i = std::max(from, 0); i < r.count(); ++i) {
+        r.pos = i;
+        if (match(rs)) {
+            r.noMatch = false;
+            return;
+        }
+    }
+    r.pos = start;
+    r.noMatch = true;
+}
+
+}  // namespace
+
+void Recordset::FindFirst(const std::function<bool(const Recordset&)>& match)
+{
+    findFrom(*this, open(d), 0, match);
+}
+
+void Recordset::FindNext(const std::function<bool(const Recordset&)>& match)
+{
+    Impl& r = open(d);
+    findFrom(*this, r, r.pos + 1, match);
+}
+
+bool Recordset::NoMatch() const
+{
+    return d && d->noMatch;
+}
+
+void Recordset::AddNew()
+{
+    Impl& r = open(d);
+    r.requireUpdatable();
+    r.db();
+    r.mode = EditMode::AddNew;
+    r.buffer.clear();
+    // Yes/No fields start as No, the others as Null, as the table's defaults.
+    for (const Column& column : r.columns)
+        r.buffer << (column.kind == Kind::YesNo ? QVariant(false) : QVariant());
+    r.dirty.assign(r.columns.size(), false);
+}
+
+void Recordset::Edit()
+{
+    Impl& r = open(d);
+    r.requireUpdatable();
+    r.db();
+    if (!r.current())
+        throw DaoError(noCurrentRecord);
+    r.mode = EditMode::Edit;
+    r.buffer = r.rows[r.pos].values;
+    r.dirty.assign(r.columns.size(), false);
+}
+
+void Recordset::Update()
+{
+    Impl& r = open(d);
+    if (r.mode == EditMode::None)
+        throw DaoError(QStringLiteral("Update sem AddNew ou Edit."));
+    sqlite3* db = r.db();
+    QStringList names;
+    QVariantList values;
+    for (int i = 0; i < int(r.columns.size()); ++i) {
+        if (r.dirty[i]) {
+            names << quoted(r.columns[i].origin);
+            values << r.buffer[i];
+        }
+    }
+
+    if (r.mode == EditMode::AddNew) {
+        QString sql = QStringLiteral("INSERT INTO ") + quoted(r.table);
+        if (names.isEmpty()) {
+            sql += QStringLiteral(" DEFAULT VALUES");
+        } else {
+            QStringList marks;
+            for (int i = 0; i < names.size(); ++i)
+                marks << QStringLiteral("?");
+            sql += QStringLiteral(" (%1) VALUES (%2)").arg(names.join(", "), marks.join(", "));
+        }
+        Statement statement = prepare(db, sql);
+        bindAll(db, statement.get(), values, sql);
+        step(db, statement.get());
+        const qint64 rowid = sqlite3_last_insert_rowid(db);
+        Row row = r.reread(rowid);
+        r.rows.push_back(std::move(row));
+        r.pos = r.count() - 1;
+        r.lastInsertId = rowid;
+    } else {
+        const qint64 rowid = r.rows[r.pos].rowid;
+        if (!names.isEmpty()) {
+            QStringList sets;
+            for (const QString& name : names)
+                sets << name + QStringLiteral(" = ?");
+            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?").arg(quoted(r.table), sets.join(", "));
+            values << rowid;
+            Statement statement = prepare(db, sql);
+            bindAll(db, statement.get(), values, sql);
+            step(db, statement.get());
+            if (sqlite3_changes(db) == 0)
+                throw DaoError(QStringLiteral("O registro foi excluído por outro usuário."));
+        }
+        r.rows[r.pos] = r.reread(rowid);
+    }
+    r.cancelEdit();
+}
+
+void Recordset::CancelUpdate()
+{
+    Impl& r = open(d);
+    if (r.mode == EditMode::None)
+        throw DaoError(QStringLiteral("CancelUpdate sem AddNew ou Edit."));
+    r.cancelEdit();
+}
+
+void Recordset::Delete()
+{
+    Impl& r = open(d);
+    r.requireUpdatable();
+    sqlite3* db = r.db();
+    r.cancelEdit();
+    if (!r.current())
+        throw DaoError(noCurrentRecord);
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?").arg(quoted(r.table));
+    Statement statement = prepare(db, sql);
+    bindValue(db, statement.get(), 1, r.rows[r.pos].rowid);
+    step(db, statement.get());
+    r.rows.erase(r.rows.begin() + r.pos);
+}
+
+qint64 Recordset::lastInsertId() const
+{
+    return d ? d->lastInsertId : 0;
+}
+
+bool Recordset::updatable() const
+{
+    return d && !d->table.isEmpty();
+}
+
+}  // namespace dao

@@ -1,0 +1,174 @@
+// Stand-in for the Jet/DAO database engine, over SQLite.
+//
+// Files keep their Jet names (DADOS32.MDB, LOGON32.MDB...) but hold SQLite
+// databases made by the build from the schema scripts in data/. Values are
+// QVariant: a Null field is an invalid QVariant, never 0 or "". A record set
+// is read into memory when it opens; its writes go back row by row through
+// the rowid, so no SQLite statement stays open while a window waits.
+//
+// Every failure throws DaoError, whose message can be shown to the user.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+// stdio's EOF macro would turn Recordset::EOF into "-1"; code that needs the
+// C constant uses std::char_traits<char>::eof(). <cstdio> is included above
+// so that it cannot define the macro again later.
+#undef EOF
+
+struct sqlite3;
+
+namespace dao {
+
+class DaoError : public std::runtime_error {
+public:
+    explicit DaoError(const QString& message);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+enum class RecordsetType {
+    Table,    // a whole table, updatable
+    Dynaset,  // a query on one table, updatable
+    Snapshot  // read-only copy of any query
+};
+
+class Recordset;
+
+// One open database file. Move-only; closing twice is harmless.
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(Database&&) noexcept;
+    Database& operator=(Database&&) noexcept;
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens an existing file (never creates one). Fails on a missing file, a
+    // file that is not one of ours, or a file locked by another program.
+    static Database OpenDatabase(const QString& path, bool exclusive = false, bool readOnly = false);
+
+    bool isOpen() const;
+    QString path() const;
+    void Close();
+
+    // Runs one statement; '?' placeholders take params in order. Returns the
+    // number of rows changed.
+    int Execute(const QString& sql, const QVariantList& params = {});
+
+    // sqlOrTable is either a table name (Table type) or a SELECT.
+    Recordset OpenRecordset(const QString& sqlOrTable, const QVariantList& params = {},
+                            RecordsetType type = RecordsetType::Dynaset);
+
+    // Convenience: first column of the first row, or Null when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    bool inTransaction() const;
+
+    sqlite3* handle() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Runs a callable inside a transaction: commit on return, rollback on throw.
+template <typename F>
+void inTransaction(Database& db, F&& work)
+{
+    db.BeginTrans();
+    try {
+        work();
+        db.CommitTrans();
+    } catch (...) {
+        if (db.inTransaction())
+            db.Rollback();
+        throw;
+    }
+}
+
+// An in-memory record set. Positioned on the first row after opening (or at
+// EOF when empty).
+class Recordset {
+public:
+    Recordset();
+    ~Recordset();
+    Recordset(Recordset&&) noexcept;
+    Recordset& operator=(Recordset&&) noexcept;
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    bool isOpen() const;
+    void Close();
+
+    bool EOF() const;
+    bool BOF() const;
+    int RecordCount() const;
+    int position() const;  // 0-based index of the current row
+
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+    void Move(int rows);
+
+    // Field names of the record set, in query order (without the rowid).
+    QStringList fieldNames() const;
+    bool hasField(const QString& name) const;
+
+    // Field value of the current row, by name without regard to case.
+    // While editing (AddNew/Edit) it reads the edit buffer.
+    QVariant Fields(const QString& name) const;
+    QVariant Fields(int index) const;
+    void SetField(const QString& name, const QVariant& value);
+
+    // Jet's FindFirst/FindNext without a criteria text: either a field that
+    // must equal a value (texts compare as the pt-BR collation does), or a
+    // predicate on the record set positioned on each candidate row.
+    void FindFirst(const QString& field, const QVariant& value);
+    void FindNext(const QString& field, const QVariant& value);
+    void FindFirst(const std::function<bool(const Recordset&)>& match);
+    void FindNext(const std::function<bool(const Recordset&)>& match);
+    bool NoMatch() const;
+
+    void AddNew();
+    void Edit();
+    // Writes the edit buffer. After an AddNew the record set stays on the
+    // new row, with its AutoNumber filled in.
+    void Update();
+    void CancelUpdate();
+    void Delete();  // deletes the current row; the position stays on the next row
+
+    qint64 lastInsertId() const;
+    bool updatable() const;
+
+private:
+    friend class Database;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Text comparison as the data database does it: case- and accent-insensitive.
+int compareText(const QString& a, const QString& b);
+
+// Jet's Val: the leading number of a text ("12abc" -> 12, "abc" -> 0).
+double jetVal(const QString& text);
+// Jet's DateValue for dd/MM/yyyy and ISO texts; Null when the text is not a date.
+QVariant jetDateValue(const QVariant& value);
+
+}  // namespace dao

@@ -1,0 +1,48 @@
+// Stand-ins for the run time's program folder, file handling, clock and
+// "end the program at once". Core only: no widgets here.
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace sys {
+
+// The program's title, shown by message boxes that give none of their own.
+inline const QString programTitle = QStringLiteral("Orvan");
+
+// The folder of the program file (App.Path). Tests may point it elsewhere.
+QString programFolder();
+void setProgramFolder(const QString& folder);
+
+// Joins a folder and a file name with "/"; a folder that already ends with
+// a separator is not given a second one.
+QString joinPath(const QString& folder, const QString& name);
+
+// Finds a file in its folder without regard to case; returns the real path,
+// or an empty text when there is none. The folder itself is taken as given.
+QString findFile(const QString& path);
+bool fileExists(const QString& path);
+
+// Copies via a temporary file in the target folder and a rename, keeping the
+// permissions of the source. Throws std::runtime_error on failure.
+void copyFile(const QString& from, const QString& to);
+
+// Today's date; tests set it.
+QDate today();
+void setToday(const std::optional<QDate>& date);
+
+// Ends the program at once, without the windows' closing steps. Tests install
+// a handler that throws instead, so the test can see the end.
+[[noreturn]] void endProgram(int code = 0);
+struct ProgramEnded {
+    int code;
+};
+void setEndProgramHandler(std::function<void(int)> handler);
+
+// A build setting, overridable by an environment variable of the same name.
+QString buildSetting(const char* name);
+
+}  // namespace sys

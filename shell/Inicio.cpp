@@ -1,0 +1,182 @@
+#include "shell/Inicio.h"
+
+#include "platform/dao/Dao.h"
+#include "platform/sys/Sys.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Windows.h"
+#include "shell/Conf_Rede.h"
+#include "shell/Menu.h"
+#include "shell/Module1.h"
+#include "shell/Module1Janelas.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QRegularExpression>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QLockFile> g_instancia;
+std::unique_ptr<Menu> g_menu;
+
+// The one copy that runs owns the program folder.
+bool TomaInstancia()
+{
+    auto trava = std::make_unique<QLockFile>(sys::joinPath(sys::programFolder(), QStringLiteral("Orvan.lck")));
+    trava->setStaleLockTime(0);  // a lock is stale only when its process is gone
+    if (!trava->tryLock(0))
+        return false;
+    g_instancia = std::move(trava);
+    return true;
+}
+
+// Work databases left behind by a copy that ended during a print.
+void ApagaArquivosTrabalho()
+{
+    static const QRegularExpression nome(QStringLiteral("^TEMPO0\\d\\d\\.MDB$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QDir pasta(sys::programFolder());
+    for (const QString& arquivo : pasta.entryList(QDir::Files)) {
+        if (nome.match(arquivo).hasMatch() && arquivo.mid(5, 3) != QLatin1String("000"))
+            pasta.remove(arquivo);
+    }
+}
+
+// The municipality file is Windows-1252.
+QString DecodificaLinha(const QByteArray& bytes)
+{
+    static const char16_t cp1252[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString texto;
+    texto.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        texto.append(b >= 0x80 && b < 0xA0 ? QChar(cp1252[b - 0x80]) : QChar(b));
+    }
+    return texto;
+}
+
+struct LinhaInvalida {
+    int numero;
+};
+
+}  // namespace
+
+Menu* JanelaPrincipal()
+{
+    return g_menu.get();
+}
+
+void EncerraInicio()
+{
+    g_menu.reset();
+    g_instancia.reset();
+}
+
+void LeCaminhoDados()
+{
+    dao::Database logon = dao::Database::OpenDatabase(CaminhoNoPrograma(ArquivoLogon));
+    dao::Recordset configuracao =
+        logon.OpenRecordset(QStringLiteral("Configuracao"), {}, dao::RecordsetType::Table);
+    CaminhoDados = sys::programFolder();
+    if (configuracao.EOF()) {
+        configuracao.AddNew();
+        configuracao.SetField(QStringLiteral("Caminho"), CaminhoDados);
+        configuracao.Update();
+    } else {
+        CaminhoDados = configuracao.Fields(QStringLiteral("Caminho")).toString();
+    }
+    configuracao.Close();
+    logon.Close();
+}
+
+void ImportaMunicipios()
+{
+    QFile arquivo(CaminhoNoPrograma(ArquivoMunicipios));
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return;
+    const QList<QByteArray> linhas = arquivo.readAll().split('\n');
+    try {
+        // The emptiness test inside the transaction makes two workstations
+        // that start at once import only once.
+        dao::inTransaction(BancoDados, [&] {
+            if (BancoDados.scalar(QStringLiteral("Select Count(*) From Municipios;")).toLongLong() > 0)
+                return;
+            static const QRegularExpression codigo(QStringLiteral("^\\d{7}$"));
+            int numero = 0;
+            for (QByteArray bytes : linhas) {
+                ++numero;
+                if (bytes.endsWith('\r'))
+                    bytes.chop(1);
+                const QString linha = DecodificaLinha(bytes);
+                if (linha.trimmed().isEmpty())
+                    continue;  // blank lines, such as one after the last
+                // Columns: 3-4 state, 8-14 code, 18 to the end less two: name.
+                if (linha.size() < 20 || !codigo.match(linha.mid(7, 7)).hasMatch())
+                    throw LinhaInvalida{numero};
+                BancoDados.Execute(
+                    QStringLiteral("Insert Into Municipios (Cod_Municipio, UF, Descricao) Values (?, ?, ?);"),
+                    {linha.mid(7, 7).toLongLong(), linha.mid(2, 2), linha.mid(17, linha.size() - 19)});
+            }
+        });
+    } catch (const LinhaInvalida& erro) {
+        gui::message(QStringLiteral("A linha %1 do arquivo %2 não está no formato esperado. "
+                                    "Nenhum município foi importado.")
+                         .arg(erro.numero)
+                         .arg(ArquivoMunicipios),
+                     gui::Icon::Critical, QStringLiteral("Atenção"));
+    } catch (const dao::DaoError& erro) {
+        gui::message(QStringLiteral("Não foi possível importar o arquivo %1: %2. Nenhum município foi importado.")
+                         .arg(ArquivoMunicipios, erro.message()),
+                     gui::Icon::Critical, QStringLiteral("Atenção"));
+    }
+}
+
+void Main()
+{
+    if (!TomaInstancia()) {
+        gui::message(QStringLiteral("Este aplicativo do Sistema Vek já está ativo !!! Verifique se não está "
+                                    "'minimizado' ..."),
+                     gui::Icon::Information, QStringLiteral("Atenção"));
+        sys::endProgram();
+    }
+    ApagaArquivosTrabalho();
+
+    PreencheNomeMes();
+
+    if (!sys::fileExists(sys::joinPath(sys::programFolder(), ArquivoLogon)))
+        sys::endProgram();
+
+    LeCaminhoDados();
+
+    if (!sys::fileExists(sys::joinPath(CaminhoDados, ArquivoDados))) {
+        const auto resposta = gui::message(
+            sys::joinPath(CaminhoDados, ArquivoDados) + QStringLiteral("\r\n\r\n") +
+                QStringLiteral("Não foi possível encontrar o Banco de Dados no endereço acima. Você deseja procurá-lo?"),
+            gui::Icon::Question, QStringLiteral("ATENÇÃO! ARQUIVO NÃO ENCONTRADO"), gui::Buttons::YesNo);
+        if (resposta != gui::Answer::Yes)
+            sys::endProgram();
+        {
+            Conf_Rede janela;
+            gui::showModal(&janela);
+        }
+        if (!sys::fileExists(sys::joinPath(CaminhoDados, ArquivoDados)))
+            sys::endProgram();
+    }
+
+    if (!sys::fileExists(sys::joinPath(CaminhoDados, ArquivoModeloTrabalho)))
+        sys::copyFile(CaminhoNoPrograma(ArquivoModeloTrabalho), sys::joinPath(CaminhoDados, ArquivoModeloTrabalho));
+
+    if (sys::fileExists(sys::joinPath(sys::programFolder(), ArquivoMunicipios))) {
+        AbreBancoDados();
+        ImportaMunicipios();
+        BancoDados.Close();
+    }
+
+    g_menu = std::make_unique<Menu>();
+    g_menu->show();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QMainWindow>
+
+namespace Ui {
+class Menu;
+}
+
+class QDialog;
+
+// The main window: a background and the menu from which every feature is
+// reached. Closing it ends the program.
+class Menu : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit Menu(QWidget* parent = nullptr);
+    ~Menu() override;
+
+    Ui::Menu* ui;
+
+    // The main window's Activate: back from a child window.
+    void Form_Activate();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Hourglass, the window modally, then released (a fresh load next time).
+    void AbreJanela(QDialog* janela);
+    void AbreDocumento(const QString& arquivo, const QString& titulo);
+
+private slots:
+    void mnusysRede_Click();
+    void mnusysPrinter_Click();
+    void mnuManual_Click();
+    void mnuModelo_Click();
+    void mnuConectaSite_Click();
+    void mnusys_sai_Click();
+};

@@ -1,0 +1,189 @@
+#include "shell/Module1.h"
+
+#include "platform/sys/Sys.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+QString CaminhoDados;
+std::array<QString, 13> NomeMes;
+dao::Database BancoDados;
+dao::Database BancoTrabalho;
+QString ArquivoTrabalho;
+dao::Recordset TabelaAtual;
+QStringList ListaFeriados{QString()};
+double HorasDiurnas = 0;
+double HorasNoturnas = 0;
+
+namespace {
+
+QString resolve(const QString& folder, const QString& arquivo)
+{
+    const QString path = sys::joinPath(folder, arquivo);
+    const QString found = sys::findFile(path);
+    return found.isEmpty() ? path : found;
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// VB's Trim: blanks only, not tabs or line breaks.
+QString trimBlanks(const QString& text)
+{
+    int first = 0;
+    int last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
+QString yearStep(const QString& value)
+{
+    const QString lastTwo = value.right(2);
+    int y = 0;
+    if (!lastTwo.isEmpty() && isAsciiDigit(lastTwo.at(0))) {
+        y = lastTwo.at(0).digitValue();
+        if (lastTwo.size() > 1 && isAsciiDigit(lastTwo.at(1)))
+            y = y * 10 + lastTwo.at(1).digitValue();
+    }
+    return value.left(6) + QString::number(y >= 50 ? 1900 + y : 2000 + y);
+}
+
+}  // namespace
+
+QString CaminhoNoDados(const QString& arquivo)
+{
+    return resolve(CaminhoDados, arquivo);
+}
+
+QString CaminhoNoPrograma(const QString& arquivo)
+{
+    return resolve(sys::programFolder(), arquivo);
+}
+
+void PreencheNomeMes()
+{
+    NomeMes = {QString(),
+               QStringLiteral("Janeiro"),
+               QStringLiteral("Fevereiro"),
+               QStringLiteral("Março"),
+               QStringLiteral("Abril"),
+               QStringLiteral("Maio"),
+               QStringLiteral("Junho"),
+               QStringLiteral("Julho"),
+               QStringLiteral("Agosto"),
+               QStringLiteral("Setembro"),
+               QStringLiteral("Outubro"),
+               QStringLiteral("Novembro"),
+               QStringLiteral("Dezembro")};
+}
+
+QVariant AjustaData(QVariant& valor)
+{
+    if (valor.isNull() || !valor.isValid() || valor.typeId() == QMetaType::QDate)
+        return valor;
+    QString texto = valor.toString();
+    if (texto.isEmpty())
+        return valor;
+    if (texto.size() == 6)
+        texto = yearStep(texto.mid(0, 2) + '/' + texto.mid(2, 2) + '/' + texto.mid(4, 2));
+    if (texto.size() < 3 || texto.at(2) != QLatin1Char('/'))
+        texto = texto.mid(0, 2) + '/' + texto.mid(2, 2) + '/' + texto.mid(4);
+    if (texto.size() == 8)
+        texto = yearStep(texto);
+    valor = texto;
+    return valor;
+}
+
+bool HoraValida(const QString& hora)
+{
+    if (hora.size() != 5 || hora.at(2) != QLatin1Char(':'))
+        return false;
+    for (int i : {0, 1, 3, 4}) {
+        if (!isAsciiDigit(hora.at(i)))
+            return false;
+    }
+    const int hh = hora.left(2).toInt();
+    const int mm = hora.right(2).toInt();
+    return hh < 24 && mm < 60;
+}
+
+QString FormataHora(const QString& hora)
+{
+    QString texto = trimBlanks(hora);
+    switch (texto.size()) {
+    case 1:
+        texto = "0" + texto + ":00";
+        break;
+    case 2:
+        texto = texto + ":00";
+        break;
+    case 3:
+        texto = "0" + texto.left(1) + ":" + texto.mid(1, 2);
+        break;
+    case 4:
+        texto = texto.left(2) + ":" + texto.mid(2, 2);
+        break;
+    default:
+        break;
+    }
+    return HoraValida(texto) ? texto : hora;
+}
+
+QString DiaSemana(const QDate& data)
+{
+    static const QString nomes[] = {QStringLiteral("Domingo"), QStringLiteral("Segunda"),
+                                    QStringLiteral("Terça"),   QStringLiteral("Quarta"),
+                                    QStringLiteral("Quinta"),  QStringLiteral("Sexta"),
+                                    QStringLiteral("Sabado")};
+    return nomes[data.dayOfWeek() % 7];  // Qt: 1 = Monday .. 7 = Sunday
+}
+
+double Arredonda(double valor)
+{
+    return std::floor(valor * 100 + 0.5) / 100;
+}
+
+QVariant Arredonda(const QVariant& valor)
+{
+    if (!valor.isValid() || valor.isNull())
+        return QVariant();
+    if (valor.typeId() == QMetaType::QString && valor.toString().isEmpty())
+        return 0.0;
+    return Arredonda(valor.toDouble());
+}
+
+QDate LeData(const QString& texto)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})$"));
+    const auto m = re.match(texto.trimmed());
+    if (!m.hasMatch())
+        return {};
+    int ano = m.captured(3).toInt();
+    if (m.captured(3).size() == 2)
+        ano += ano >= 50 ? 1900 : 2000;
+    return QDate(ano, m.captured(2).toInt(), m.captured(1).toInt());
+}
+
+QDate UltimoDiaMes(const QDate& data)
+{
+    return QDate(data.year(), data.month(), data.daysInMonth());
+}
+
+QVariant UltimoDiaMes(const QVariant& data)
+{
+    if (data.typeId() == QMetaType::QDate && data.toDate().isValid())
+        return UltimoDiaMes(data.toDate());
+    if (data.typeId() == QMetaType::QString) {
+        const QDate lida = LeData(data.toString());
+        if (lida.isValid())
+            return UltimoDiaMes(lida);
+    }
+    QVariant copia = data;
+    return AjustaData(copia);
+}

@@ -1,0 +1,77 @@
+// The shared module of the main program: its public state and the small
+// routines every subsystem calls. Nothing here touches a widget, so the
+// calculation engine can link it without the window toolkit (the window
+// helpers are in Module1Janelas.h).
+#pragma once
+
+#include "platform/dao/Dao.h"
+#include "platform/sys/Sys.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <array>
+
+// --- Shared state -----------------------------------------------------------
+
+extern QString CaminhoDados;              // the data folder
+extern std::array<QString, 13> NomeMes;   // "" at 0, then "Janeiro".."Dezembro"
+extern dao::Database BancoDados;          // the open data database
+extern dao::Database BancoTrabalho;       // the per-print work database
+extern QString ArquivoTrabalho;           // its path
+extern dao::Recordset TabelaAtual;        // scratch record set of any window
+extern QStringList ListaFeriados;         // holiday dates of one year, last entry ""
+extern double HorasDiurnas;               // day hours of the last split
+extern double HorasNoturnas;              // night hours of the last split
+
+// The program's title, shown by message boxes that give none of their own.
+inline const QString TituloPrograma = sys::programTitle;
+
+// Database file names, as they are looked up in their folders.
+inline const QString ArquivoDados = QStringLiteral("DADOS32.MDB");
+inline const QString ArquivoLogon = QStringLiteral("LOGON32.MDB");
+inline const QString ArquivoModeloTrabalho = QStringLiteral("TEMPO32.MDB");
+inline const QString ArquivoMunicipios = QStringLiteral("Tabela_Municipios_IBGE.txt");
+
+// The data folder's file of that name (found without regard to case).
+QString CaminhoNoDados(const QString& arquivo);
+// The program folder's file of that name (found without regard to case).
+QString CaminhoNoPrograma(const QString& arquivo);
+
+// Fills NomeMes.
+void PreencheNomeMes();
+
+// --- Shared routines --------------------------------------------------------
+
+// Completes a typed date text (ddmmyy, ddmmyyyy, dd/mm/yy) to dd/mm/yyyy with
+// the two-digit year pivot 50. Writes the result back and returns it. Null
+// and empty values come back unchanged. No validity test is made.
+QVariant AjustaData(QVariant& valor);
+
+// True only for exactly "hh:mm" with hh < 24 and mm < 60.
+bool HoraValida(const QString& hora);
+
+// Normalises one to four typed digits to hh:mm; a text that does not become
+// a valid time is returned exactly as given.
+QString FormataHora(const QString& hora);
+
+// "Domingo".."Sabado" (Saturday without an accent).
+QString DiaSemana(const QDate& data);
+
+// floor(x * 100 + 0.5) / 100 in IEEE double, exactly as written:
+// 0.285 -> 0.28, 1.005 -> 1, -2.675 -> -2.67.
+double Arredonda(double valor);
+// The loosely typed form: Null gives Null, an empty text 0.
+QVariant Arredonda(const QVariant& valor);
+
+// Last day of the month of a date (or of a text that reads as a date as
+// dd/mm/yyyy). Returns a QDate for a date; another text comes back through
+// AjustaData.
+QVariant UltimoDiaMes(const QVariant& data);
+QDate UltimoDiaMes(const QDate& data);
+
+// Reads a dd/mm/yyyy text (a two-digit year as AjustaData reads it) as a
+// date; an invalid QDate when it is none.
+QDate LeData(const QString& texto);

@@ -1,0 +1,160 @@
+#include "shell/Module1Janelas.h"
+
+#include "platform/sys/NumberText.h"
+#include "platform/sys/Sys.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Windows.h"
+#include "shell/Conf_Rede.h"
+#include "shell/Module1.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QWidget>
+
+void CentraForm(QWidget* janela)
+{
+    const QScreen* tela = janela->screen() ? janela->screen() : QGuiApplication::primaryScreen();
+    if (!tela)
+        return;
+    const QRect area = tela->geometry();
+    const QSize tamanho = janela->frameGeometry().size();
+    janela->move(area.x() + (area.width() - tamanho.width()) / 2,
+                 area.y() + (area.height() - tamanho.height()) / 2);
+}
+
+void CarregaCombo(QComboBox* combo, const QString& tabela, const QString& campoCodigo,
+                  const QString& campoTexto, const QString& filtro, const QVariantList& parametros,
+                  double codigoSelecionado)
+{
+    const QString onde = filtro.isEmpty() ? QString() : QStringLiteral(" Where ") + filtro;
+    combo->clear();
+    combo->setCurrentIndex(-1);
+    try {
+        dao::Recordset lista = BancoDados.OpenRecordset(
+            QStringLiteral("Select %1, %2 From %3%4 Order By %2;").arg(campoCodigo, campoTexto, tabela, onde),
+            parametros, dao::RecordsetType::Snapshot);
+        const qint64 selecionado = static_cast<qint64>(codigoSelecionado);
+        int atual = -1;
+        for (; !lista.EOF(); lista.MoveNext()) {
+            const QVariant codigo = lista.Fields(campoCodigo);
+            combo->addItem(lista.Fields(campoTexto).toString(), codigo.isNull() ? QVariant() : QVariant(codigo.toLongLong()));
+            if (codigoSelecionado > 0 && !codigo.isNull() && codigo.toLongLong() == selecionado)
+                atual = combo->count() - 1;
+        }
+        combo->setCurrentIndex(atual);  // Qt selects the first entry added; VB selects none
+        if (codigoSelecionado == -1) {
+            dao::Recordset codigos = BancoDados.OpenRecordset(
+                QStringLiteral("Select %1 From %2%3;").arg(campoCodigo, tabela, onde), parametros,
+                dao::RecordsetType::Snapshot);
+            if (!codigos.EOF()) {
+                codigos.MoveLast();
+                const int indice = combo->findData(codigos.Fields(campoCodigo).toLongLong());
+                if (indice >= 0)
+                    combo->setCurrentIndex(indice);
+            }
+        }
+    } catch (const dao::DaoError&) {
+        // The list stays as far as it got; nothing is reported.
+    }
+}
+
+void PosicionaCombo(QComboBox* combo, QVariant& valor)
+{
+    if (combo->count() == 0)
+        return;
+    const QString texto = valor.toString().trimmed();
+    if (valor.typeId() == QMetaType::QString)
+        valor = texto;
+    if (const auto numero = sys::parseNumber(texto)) {
+        if (*numero <= 0)
+            return;
+        for (int i = 0; i < combo->count(); ++i) {
+            const QVariant dado = combo->itemData(i);
+            if (dado.isValid() && dado.toDouble() == *numero) {
+                combo->setCurrentIndex(i);
+                return;
+            }
+        }
+        return;
+    }
+    if (texto.isEmpty())
+        return;
+    const QString procurado = texto.toUpper();
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i).toUpper() == procurado) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+void CarregaUF(QComboBox* combo)
+{
+    static const struct {
+        const char* uf;
+        int codigo;
+    } estados[] = {{"AC", 12}, {"AL", 27}, {"AM", 13}, {"AP", 16}, {"BA", 29}, {"CE", 23}, {"DF", 53},
+                   {"ES", 32}, {"GO", 52}, {"MA", 21}, {"MG", 31}, {"MS", 50}, {"MT", 51}, {"PA", 15},
+                   {"PB", 25}, {"PE", 26}, {"PI", 22}, {"PR", 41}, {"RJ", 33}, {"RN", 24}, {"RO", 11},
+                   {"RR", 14}, {"RS", 43}, {"SC", 42}, {"SE", 28}, {"SP", 35}, {"TO", 17}};
+    combo->clear();
+    for (const auto& estado : estados)
+        combo->addItem(QString::fromLatin1(estado.uf), estado.codigo);
+    combo->setCurrentIndex(-1);
+}
+
+void AbreBancoDados()
+{
+    for (;;) {
+        try {
+            BancoDados = dao::Database::OpenDatabase(CaminhoNoDados(ArquivoDados));
+            return;
+        } catch (const dao::DaoError&) {
+            // Every cause gets the same question below.
+        }
+        const auto resposta = gui::message(
+            CaminhoDados + QStringLiteral("\r\n\r\n") +
+                QStringLiteral("Não foi possível encontrar o Banco de Dados no endereço acima. Você deseja procurá-lo ??"),
+            gui::Icon::Question, QString(), gui::Buttons::YesNo);
+        if (resposta != gui::Answer::Yes)
+            sys::endProgram();
+        Conf_Rede janela;
+        janela.findChild<QPushButton*>(QStringLiteral("Abandona"))->setEnabled(false);
+        gui::showModal(&janela);
+    }
+}
+
+void CriaArquivoTrabalho()
+{
+    const QString modelo = CaminhoNoDados(ArquivoModeloTrabalho);
+    for (int n = 1; n <= 99; ++n) {
+        const QString nome = QStringLiteral("TEMPO%1.MDB").arg(n, 3, 10, QLatin1Char('0'));
+        const QString caminho = sys::joinPath(sys::programFolder(), nome);
+        if (sys::fileExists(caminho))
+            continue;
+        // Created exclusively: a name another print took in the meantime is skipped.
+        QFile destino(caminho);
+        if (!destino.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            continue;
+        QFile origem(modelo);
+        if (!origem.open(QIODevice::ReadOnly)) {
+            destino.remove();
+            throw dao::DaoError(QStringLiteral("Não foi possível abrir %1: %2").arg(modelo, origem.errorString()));
+        }
+        const QByteArray conteudo = origem.readAll();
+        if (destino.write(conteudo) != conteudo.size()) {
+            destino.remove();
+            throw dao::DaoError(QStringLiteral("Não foi possível gravar %1").arg(caminho));
+        }
+        destino.close();
+        ArquivoTrabalho = caminho;
+        BancoTrabalho = dao::Database::OpenDatabase(caminho);
+        return;
+    }
+    gui::message(QStringLiteral("Não Consegui Criar o Arquivo de Trabalho !"), gui::Icon::Critical,
+                QStringLiteral("Atenção: Contate o Suporte Técnico."));
+    sys::endProgram();
+}

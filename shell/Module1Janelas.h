@@ -1,0 +1,39 @@
+// The shared module's routines that work with windows: placing a window,
+// filling combo boxes, and the two routines that open databases and may ask
+// the user where the data is.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+class QWidget;
+class QComboBox;
+
+// Centres a window on the screen (a window larger than the screen gets a
+// negative edge).
+void CentraForm(QWidget* janela);
+
+// Fills a combo box with the text field of a table, ordered by it, each entry
+// carrying its code. filtro is a where-clause whose values are '?' markers
+// bound from parametros. codigoSelecionado > 0 selects that code; -1 selects
+// the last row of the unordered query. Errors are ignored: the list stays as
+// far as it got.
+void CarregaCombo(QComboBox* combo, const QString& tabela, const QString& campoCodigo,
+                  const QString& campoTexto, const QString& filtro = QString(),
+                  const QVariantList& parametros = {}, double codigoSelecionado = 0);
+
+// Selects the entry whose code (a number) or text (ignoring case) matches the
+// value; the value is written back trimmed.
+void PosicionaCombo(QComboBox* combo, QVariant& valor);
+
+// The 27 states, each with its IBGE code as item data.
+void CarregaUF(QComboBox* combo);
+
+// Opens DADOS32.MDB of the data folder into BancoDados, asking the user to
+// locate it for as long as it fails; ends the program when the user gives up.
+void AbreBancoDados();
+
+// Copies the data folder's TEMPO32.MDB to the first free TEMPO001..099.MDB of
+// the program folder and opens it into BancoTrabalho.
+void CriaArquivoTrabalho();

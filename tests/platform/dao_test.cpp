@@ -1,0 +1,615 @@
+#include "platform/dao/Dao.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
+#include <vector>
+
+using dao::Database;
+using dao::DaoError;
+using dao::Recordset;
+using dao::RecordsetType;
+
+namespace {
+
+const QString programDir = QString::fromUtf8(ORVAN_PROGRAM_DIR);
+
+bool isNull(const QVariant& v)
+{
+    return !v.isValid();
+}
+
+// A data folder with fresh copies of the build's empty databases.
+class DaoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        for (const char* name : {"DADOS32.MDB", "LOGON32.MDB", "TEMPO32.MDB", "LUMBRA.MDB"})
+            ASSERT_TRUE(QFile::copy(QDir(programDir).filePath(name), path(name))) << name;
+        db = Database::OpenDatabase(path("DADOS32.MDB"));
+    }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    void addDay(qint64 employee, const QDate& day, qint64 company = 1)
+    {
+        db.Execute("INSERT INTO Banco_Horas (Cod_Empresa, Cod_Funcionario, Data) VALUES (?, ?, ?)",
+                   {company, employee, day});
+    }
+
+    qint64 count(const QString& sql, const QVariantList& params = {})
+    {
+        return db.scalar(sql, params).toLongLong();
+    }
+
+    QTemporaryDir dir;
+    Database db;
+};
+
+TEST_F(DaoTest, NullZeroAndEmptyTextStayApart)
+{
+    struct Case {
+        const char* field;
+        QVariant value;
+        const char* storedType;
+    };
+    const std::vector<Case> cases = {
+        {"Jornada_Padrao", QVariant(), "null"},
+        {"Jornada_Padrao", 0.0, "real"},
+        {"PP_Entrada", QVariant(), "null"},
+        {"PP_Entrada", QString(""), "text"},
+    };
+    Recordset rs = db.OpenRecordset("Banco_Horas", {}, RecordsetType::Table);
+    for (int i = 0; i < int(cases.size()); ++i) {
+        rs.AddNew();
+        rs.SetField("Cod_Funcionario", 1);
+        rs.SetField("Data", QDate(2013, 3, 1 + i));
+        rs.SetField(cases[i].field, cases[i].value);
+        rs.Update();
+    }
+    Recordset back = db.OpenRecordset("Select * From Banco_Horas Order By Data");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " as " + c.storedType);
+        const QVariant read = back.Fields(c.field);
+        EXPECT_EQ(isNull(read), isNull(c.value));
+        if (!isNull(c.value)) {
+            EXPECT_EQ(read, c.value);
+            EXPECT_EQ(read.typeId(), c.value.typeId());
+        }
+        EXPECT_EQ(db.scalar(QStringLiteral("Select typeof(%1) From Banco_Horas Where Data = ?").arg(c.field),
+                            {back.Fields("Data")}),
+                  QString(c.storedType));
+        back.MoveNext();
+    }
+    EXPECT_EQ(count("Select count(*) From Banco_Horas Where Jornada_Padrao = 0"), 1);
+    EXPECT_EQ(count("Select count(*) From Banco_Horas Where PP_Entrada = ''"), 1);
+}
+
+TEST_F(DaoTest, JetTypesRoundTrip)
+{
+    Recordset rs = db.OpenRecordset("Funcionarios", {}, RecordsetType::Table);
+    rs.AddNew();
+    rs.SetField("Cod_Funcionario", 7);
+    rs.SetField("Ativo", true);
+    rs.SetField("Salario_Mensal", 1234.567);  // Currency keeps two places
+    rs.SetField("Carga_Horaria_Mensal", 220);
+    rs.Update();
+    Recordset day = db.OpenRecordset("Banco_Horas", {}, RecordsetType::Table);
+    day.AddNew();
+    day.SetField("Cod_Funcionario", 7);
+    day.SetField("Data", QDate(2013, 3, 1));
+    day.SetField("Folga", true);
+    day.Update();
+
+    Recordset f = db.OpenRecordset("Select * From Funcionarios Where Cod_Funcionario = ?", {7});
+    EXPECT_EQ(f.Fields("Ativo").typeId(), QMetaType::Bool);
+    EXPECT_TRUE(f.Fields("Ativo").toBool());
+    EXPECT_EQ(f.Fields("Salario_Mensal").toDouble(), 1234.57);
+    EXPECT_EQ(f.Fields("Cod_Funcionario").typeId(), QMetaType::LongLong);
+    EXPECT_EQ(f.Fields("Carga_Horaria_Mensal").typeId(), QMetaType::Int);
+    EXPECT_EQ(count("Select count(*) From Funcionarios Where Ativo = True"), 1);
+
+    Recordset b = db.OpenRecordset("Select * From Banco_Horas");
+    EXPECT_EQ(b.Fields("Data"), QVariant(QDate(2013, 3, 1)));
+    EXPECT_EQ(b.Fields("Folga"), QVariant(true));
+    EXPECT_EQ(b.Fields("Falta"), QVariant(false));  // a Yes/No field defaults to No
+    EXPECT_EQ(db.scalar("Select Data From Banco_Horas"), QVariant(QDate(2013, 3, 1)));
+    EXPECT_EQ(db.scalar("Select Data || '' From Banco_Horas"), QString("2013-03-01"));
+    EXPECT_EQ(count("Select Folga + Falta From Banco_Horas"), 1);
+}
+
+TEST_F(DaoTest, WritingTheWrongTypeIsRefused)
+{
+    struct Case {
+        const char* sql;
+        QVariantList params;
+    };
+    const std::vector<Case> cases = {
+        {"INSERT INTO Funcionarios (Cod_Funcionario) VALUES (?)", {"abc"}},
+        {"INSERT INTO Funcionarios (Cod_Funcionario, Salario_Mensal) VALUES (1, ?)", {"dez"}},
+        {"INSERT INTO Funcionarios (Cod_Funcionario, Ativo) VALUES (1, ?)", {2}},
+        {"INSERT INTO Banco_Horas (Jornada_Padrao) VALUES (?)", {"8,5"}},
+        {"INSERT INTO Banco_Horas (Data) VALUES (?)", {"01/03/2013"}},
+        {"INSERT INTO Banco_Horas (Data) VALUES (?)", {"2013-02-30"}},
+        {"INSERT INTO Adicionais_HE (Adic_DU_Ate2h) VALUES (?)", {40000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_THROW(db.Execute(c.sql, c.params), DaoError);
+    }
+    EXPECT_EQ(count("Select (Select count(*) From Funcionarios) + (Select count(*) From Banco_Horas)"), 0);
+
+    // Through a record set: the error names the check and the row is not added.
+    Recordset rs = db.OpenRecordset("Banco_Horas", {}, RecordsetType::Table);
+    rs.AddNew();
+    rs.SetField("Jornada_Padrao", "abc");
+    try {
+        rs.Update();
+        FAIL() << "Update accepted a text in a Double field";
+    } catch (const DaoError& e) {
+        EXPECT_TRUE(e.message().contains("CHECK constraint failed")) << qPrintable(e.message());
+    }
+    EXPECT_EQ(rs.RecordCount(), 0);
+    EXPECT_EQ(count("Select count(*) From Banco_Horas"), 0);
+}
+
+// Every column of every file has one of our types; typed columns refuse a
+// text and take a value of their own type; texts compare as PTBR.
+TEST_F(DaoTest, EverySchemaColumnIsTyped)
+{
+    static const QRegularExpression known(
+        "^(LONG|INTEGER|DOUBLE|CURRENCY|YESNO|DATETIME|TEXT\\([0-9]+\\)|MEMO TEXT)$");
+    db.Close();
+    for (const char* file : {"DADOS32.MDB", "LOGON32.MDB", "TEMPO32.MDB", "LUMBRA.MDB"}) {
+        Database d = Database::OpenDatabase(path(file));
+        d.BeginTrans();
+        Recordset tables = d.OpenRecordset(
+            "Select name From sqlite_master Where type = 'table' And name Not Like 'sqlite%'", {},
+            RecordsetType::Snapshot);
+        for (; !tables.EOF(); tables.MoveNext()) {
+            const QString table = tables.Fields("name").toString();
+            Recordset columns = d.OpenRecordset("Select name, type, pk From pragma_table_info(?)", {table},
+                                                RecordsetType::Snapshot);
+            QStringList keys;
+            for (; !columns.EOF(); columns.MoveNext()) {
+                if (columns.Fields("pk").toInt() > 0)
+                    keys << columns.Fields("name").toString();
+            }
+            for (columns.MoveFirst(); !columns.EOF(); columns.MoveNext()) {
+                const QString name = columns.Fields("name").toString();
+                const QString type = columns.Fields("type").toString();
+                SCOPED_TRACE(QStringLiteral("%1 %2.%3 %4").arg(file, table, name, type).toStdString());
+                EXPECT_TRUE(known.match(type).hasMatch());
+                if (type.startsWith("TEXT") || type.startsWith("MEMO")) {
+                    const char* collation = nullptr;
+                    sqlite3_table_column_metadata(d.handle(), "main", table.toUtf8().constData(),
+                                                  name.toUtf8().constData(), nullptr, &collation, nullptr,
+                                                  nullptr, nullptr);
+                    EXPECT_STREQ(collation, "PTBR");
+                    continue;
+                }
+                QStringList others = keys;
+                others.removeAll(name);
+                const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3?)")
+                                        .arg(table, (others + QStringList{name}).join(", "),
+                                             QStringLiteral("1, ").repeated(int(others.size())));
+                const QVariant good = type == "DATETIME" ? QVariant("2013-03-01") : QVariant(1);
+                d.Execute("SAVEPOINT coluna");
+                EXPECT_THROW(d.Execute(sql, {"x"}), DaoError);
+                EXPECT_NO_THROW(d.Execute(sql, {good}));
+                d.Execute("ROLLBACK TO coluna");
+            }
+        }
+        d.Rollback();
+    }
+}
+
+TEST_F(DaoTest, MonthRecordHasTheEightSlotsOfEachMeasure)
+{
+    const QStringList measures = {"Jornada_Diurna", "Jornada_Noturna", "Reducao_Ficta", "Adicional_Noturno",
+                                  "Jornada_Realizada", "Jornada_Padrao", "Jornada_Diferenca", "Adic_HE_Ate2h",
+                                  "Adic_HE_Acima", "Ajuste", "Saldo"};
+    Recordset rs = db.OpenRecordset("Select * From ACUMULADO");
+    EXPECT_EQ(rs.fieldNames().size(), 4 + 88);
+    for (const QString& m : measures) {
+        for (int k = 0; k <= 7; ++k)
+            EXPECT_TRUE(rs.hasField(m + QString::number(k))) << qPrintable(m) << k;
+    }
+    EXPECT_EQ(count("Select count(*) From Sistema Where Cabecalho1 = '' And Rodape2 = ''"), 1);
+}
+
+TEST_F(DaoTest, TextsCompareWithoutCaseOrAccents)
+{
+    const QStringList names = {"Fábio", "dalva", "Zé", "Ébano", "ÁGUA", "álvaro"};
+    for (int i = 0; i < names.size(); ++i)
+        db.Execute("INSERT INTO Funcionarios (Cod_Funcionario, Nome) VALUES (?, ?)", {i + 1, names[i]});
+
+    QStringList ordered;
+    Recordset rs = db.OpenRecordset("Select Nome From Funcionarios Order By Nome");
+    for (; !rs.EOF(); rs.MoveNext())
+        ordered << rs.Fields("Nome").toString();
+    EXPECT_EQ(ordered, QStringList({"ÁGUA", "álvaro", "dalva", "Ébano", "Fábio", "Zé"}));
+
+    EXPECT_EQ(db.scalar("Select Nome From Funcionarios Where Nome = ?", {"agua"}), QString("ÁGUA"));
+    EXPECT_EQ(db.scalar("Select Nome From Funcionarios Where Nome = ?", {"EBANO"}), QString("Ébano"));
+    rs.FindFirst("Nome", "fabio");
+    ASSERT_FALSE(rs.NoMatch());
+    EXPECT_EQ(rs.Fields("Nome"), QString("Fábio"));
+
+    struct Case {
+        QString a, b;
+        int sign;
+    };
+    const std::vector<Case> cases = {
+        {"ÁGUA", "agua", 0},   {"Conceição", "CONCEICAO", 0}, {"Ébano", "Dalva", 1},
+        {"Ébano", "Fábio", -1}, {"", "a", -1},                {"Ana", "Ana Maria", -1},
+        {"ΩMEGA", "ωmega", 0},  {"Ébano ω", "ebano Ω", 0},     {"ω", "z", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.a + " / " + c.b).toStdString());
+        const int sql = db.scalar("Select CASE WHEN ? < ? COLLATE PTBR THEN -1 WHEN ? = ? COLLATE PTBR THEN 0 "
+                                  "ELSE 1 END",
+                                  {c.a, c.b, c.a, c.b})
+                            .toInt();
+        const int direct = dao::compareText(c.a, c.b);
+        EXPECT_EQ((direct > 0) - (direct < 0), c.sign);
+        EXPECT_EQ(sql, c.sign);
+    }
+}
+
+TEST_F(DaoTest, JetFunctionsInStatements)
+{
+    struct Case {
+        const char* expression;
+        QVariant argument;
+        QVariant expected;
+    };
+    const std::vector<Case> cases = {
+        {"Val(?)", "12abc", 12},
+        {"Val(?)", "abc", 0},
+        {"Val(?)", " 3", 3},
+        {"Val(?)", "1 2", 12},
+        {"Val(?)", "-2.5x", -2.5},
+        {"Val(?)", "03", 3},
+        {"Val(?)", "1e2", 100},
+        {"Val(?)", QVariant(), QVariant()},
+        {"IsNumeric(?)", "3,5", 1},
+        {"IsNumeric(?)", "1.234,5", 1},
+        {"IsNumeric(?)", "abc", 0},
+        {"IsNumeric(?)", "", 0},
+        {"IsNumeric(?)", QVariant(), 0},
+        {"IsNumeric(?)", 7, 1},
+        {"DateValue(?)", "01/03/2013", "2013-03-01"},
+        {"DateValue(?)", "1/3/2013", "2013-03-01"},
+        {"DateValue(?)", "2013-03-01", "2013-03-01"},
+        {"DateValue(?)", "31/02/2013", QVariant()},
+        {"DateValue(?)", "abc", QVariant()},
+        {"Month(?)", "2013-03-01", 3},
+        {"Month(?)", "15/08/2013", 8},
+        {"Month(?)", QVariant(), QVariant()},
+        {"Year(?)", "2013-03-01", 2013},
+        {"Year(?)", "15/08/2013", 2013},
+        {"UCase(?)", "ação", "AÇÃO"},
+        {"ucase(?)", QVariant(), QVariant()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 of %2").arg(c.expression, c.argument.toString()).toStdString());
+        const QVariant result = db.scalar(QStringLiteral("Select ") + c.expression, {c.argument});
+        ASSERT_EQ(isNull(result), isNull(c.expected));
+        if (c.expected.typeId() == QMetaType::QString) {
+            EXPECT_EQ(result.toString(), c.expected.toString());
+        } else if (!isNull(c.expected)) {
+            EXPECT_EQ(result.toDouble(), c.expected.toDouble());
+        }
+    }
+    EXPECT_EQ(dao::jetVal("12abc"), 12.0);
+    EXPECT_EQ(dao::jetDateValue(QString("01/03/2013")), QVariant(QDate(2013, 3, 1)));
+    EXPECT_TRUE(isNull(dao::jetDateValue(QString("31/02/2013"))));
+
+    // As the card and the statement use them on stored rows.
+    addDay(1, QDate(2013, 3, 31));
+    addDay(1, QDate(2013, 3, 1));
+    addDay(1, QDate(2013, 4, 1));
+    Recordset march = db.OpenRecordset(
+        "Select * From Banco_Horas Where Cod_Funcionario = ? And Month(Data) = ? And Year(Data) = ? "
+        "Order By DateValue(Data)",
+        {1, 3, 2013});
+    ASSERT_EQ(march.RecordCount(), 2);
+    EXPECT_EQ(march.Fields("Data"), QVariant(QDate(2013, 3, 1)));
+    db.Execute("INSERT INTO Acumulado (Cod_Funcionario, Mes, Ano) VALUES (1, '03', '2013')");
+    EXPECT_EQ(count("Select count(*) From Acumulado Where Val(Mes) = ? And Val(Ano) = ?", {3, 2013}), 1);
+}
+
+TEST(DaoOpenTest, MissingOrForeignFilesFailAtOpen)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString foreignDb = dir.filePath("OUTRO.MDB");
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(foreignDb.toUtf8().constData(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, "CREATE TABLE t (x); INSERT INTO t VALUES (1);", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    const QString textFile = dir.filePath("TEXTO.MDB");
+    const QString emptyFile = dir.filePath("VAZIO.MDB");
+    for (const auto& [file, content] :
+         {std::pair{textFile, QByteArray("isto não é um banco de dados\n")}, std::pair{emptyFile, QByteArray()}}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    const QString missing = dir.filePath("FALTA.MDB");
+
+    for (const QString& file : {foreignDb, textFile, emptyFile, missing}) {
+        for (const bool readOnly : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 readOnly=%2").arg(file).arg(readOnly).toStdString());
+            QByteArray before;
+            if (QFile f(file); f.open(QIODevice::ReadOnly))
+                before = f.readAll();
+            try {
+                Database::OpenDatabase(file, false, readOnly);
+                ADD_FAILURE() << "opened";
+            } catch (const DaoError& e) {
+                EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(QFileInfo(file).fileName())))
+                    << qPrintable(e.message());
+            }
+            if (file == missing) {
+                EXPECT_FALSE(QFile::exists(file));
+            } else {
+                QFile f(file);
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                EXPECT_EQ(f.readAll(), before);
+            }
+        }
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);  // no journal, nothing created
+}
+
+TEST_F(DaoTest, RolledBackTransactionLeavesNothing)
+{
+    db.BeginTrans();
+    EXPECT_TRUE(db.inTransaction());
+    EXPECT_THROW(db.BeginTrans(), DaoError);  // no nesting
+    db.Execute("INSERT INTO Empresas (Cod_Empresa, Descricao) VALUES (1, 'Um')");
+    addDay(1, QDate(2013, 3, 1));
+    db.Rollback();
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(count("Select (Select count(*) From Empresas) + (Select count(*) From Banco_Horas)"), 0);
+
+    // The helper: a throw rolls back and goes on up, a return commits.
+    EXPECT_THROW(dao::inTransaction(db,
+                                    [&] {
+                                        addDay(1, QDate(2013, 3, 1));
+                                        addDay(1, QDate(2013, 3, 1));  // duplicate day
+                                    }),
+                 DaoError);
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(count("Select count(*) From Banco_Horas"), 0);
+    dao::inTransaction(db, [&] { addDay(1, QDate(2013, 3, 2)); });
+    EXPECT_EQ(count("Select count(*) From Banco_Horas"), 1);
+    EXPECT_THROW(db.CommitTrans(), DaoError);
+}
+
+TEST_F(DaoTest, AddNewGivesTheAutoNumberAndStaysOnTheNewRow)
+{
+    db.Execute("INSERT INTO Adicionais_HE (Cod_Empresa, Inicio_Validade) VALUES (1, '01/2012')");
+    Recordset rs = db.OpenRecordset("Select * From Adicionais_HE Where Cod_Empresa = ?", {1});
+    ASSERT_TRUE(rs.updatable());
+    qint64 previous = rs.Fields("ID").toLongLong();
+    for (const char* start : {"01/2013", "06/2013"}) {
+        rs.AddNew();
+        EXPECT_TRUE(isNull(rs.Fields("ID")));
+        rs.SetField("Cod_Empresa", 1);
+        rs.SetField("inicio_validade", start);  // names without regard to case
+        rs.Update();
+        EXPECT_EQ(rs.position(), rs.RecordCount() - 1);
+        EXPECT_EQ(rs.Fields("Inicio_Validade"), QString(start));
+        EXPECT_EQ(rs.Fields("ID").toLongLong(), previous + 1);
+        EXPECT_EQ(rs.lastInsertId(), previous + 1);
+        EXPECT_EQ(rs.Fields("Calcula_Adicional_HE"), QVariant(false));  // the table's default, read back
+        EXPECT_TRUE(isNull(rs.Fields("Adic_DU_Ate2h")));
+        previous = rs.Fields("ID").toLongLong();
+    }
+    EXPECT_EQ(rs.RecordCount(), 3);
+    // AutoNumbers are not given out again after a delete.
+    rs.Delete();
+    rs.AddNew();
+    rs.Update();
+    EXPECT_EQ(rs.Fields("ID").toLongLong(), previous + 1);
+}
+
+TEST_F(DaoTest, EditWritesOnlyItsRowAndTheChangedFields)
+{
+    for (int day = 3; day >= 1; --day)
+        addDay(7, QDate(2013, 3, day));
+    Recordset rs = db.OpenRecordset("Select * From Banco_Horas Where Cod_Funcionario = ? Order By DateValue(Data)",
+                                    {7});
+    rs.MoveNext();
+    // Another workstation writes another field of the same row meanwhile.
+    Database other = Database::OpenDatabase(path("DADOS32.MDB"));
+    other.Execute("UPDATE Banco_Horas SET PP_Entrada = '08:00' WHERE Data = '2013-03-02'");
+
+    rs.Edit();
+    rs.SetField("Ajuste", 1.5);
+    EXPECT_EQ(rs.Fields("Ajuste"), QVariant(1.5));  // the edit buffer
+    rs.Update();
+    EXPECT_EQ(rs.position(), 1);
+    EXPECT_EQ(rs.Fields("PP_Entrada"), QString("08:00"));  // read back from the table
+    EXPECT_EQ(count("Select count(*) From Banco_Horas Where Ajuste = 1.5 And PP_Entrada = '08:00' "
+                    "And Data = '2013-03-02'"),
+              1);
+    EXPECT_EQ(count("Select count(*) From Banco_Horas Where Ajuste Is Null"), 2);
+
+    // CancelUpdate and a move both drop the edit.
+    rs.Edit();
+    rs.SetField("Ajuste", 9.0);
+    rs.CancelUpdate();
+    rs.Edit();
+    rs.SetField("Ajuste", 9.0);
+    rs.MoveFirst();
+    EXPECT_THROW(rs.Update(), DaoError);
+    EXPECT_EQ(count("Select count(*) From Banco_Horas Where Ajuste = 9"), 0);
+}
+
+TEST_F(DaoTest, DeleteRemovesTheCurrentRowFromTableAndSet)
+{
+    for (int day = 1; day <= 3; ++day)
+        addDay(7, QDate(2013, 3, day));
+    Recordset rs = db.OpenRecordset("Select * From Banco_Horas Order By Data");
+    rs.MoveNext();
+    rs.Delete();
+    EXPECT_EQ(rs.RecordCount(), 2);
+    EXPECT_EQ(rs.Fields("Data"), QVariant(QDate(2013, 3, 3)));  // on the next row
+    EXPECT_EQ(count("Select count(*) From Banco_Horas Where Data = '2013-03-02'"), 0);
+    rs.Delete();
+    EXPECT_TRUE(rs.EOF());
+    EXPECT_EQ(count("Select count(*) From Banco_Horas"), 1);
+}
+
+TEST_F(DaoTest, FindAndPosition)
+{
+    const QStringList names = {"Ana", "Bia", "Ana", "Caio"};
+    for (int i = 0; i < names.size(); ++i)
+        db.Execute("INSERT INTO Funcionarios (Cod_Funcionario, Nome, Cod_Jornada) VALUES (?, ?, ?)",
+                   {i + 1, names[i], i == 3 ? QVariant() : QVariant(i)});
+    Recordset rs = db.OpenRecordset("Select * From Funcionarios Order By Cod_Funcionario");
+    rs.FindFirst("Nome", "ANA");
+    EXPECT_EQ(rs.position(), 0);
+    rs.FindNext("Nome", "ana");
+    EXPECT_EQ(rs.position(), 2);
+    rs.FindNext("Nome", "Ana");
+    EXPECT_TRUE(rs.NoMatch());
+    EXPECT_EQ(rs.position(), 2);  // stays where it was
+    rs.FindFirst("Cod_Jornada", QVariant());  // Null matches nothing
+    EXPECT_TRUE(rs.NoMatch());
+    rs.FindFirst("Cod_Jornada", 1.0);  // numbers compare as numbers
+    EXPECT_EQ(rs.position(), 1);
+    rs.FindFirst([](const Recordset& r) { return r.Fields("Nome").toString().startsWith("C"); });
+    EXPECT_FALSE(rs.NoMatch());
+    EXPECT_EQ(rs.Fields("Cod_Funcionario").toInt(), 4);
+
+    rs.MoveLast();
+    rs.MoveNext();
+    ASSERT_TRUE(rs.EOF());
+    try {
+        rs.Fields("Nome");
+        FAIL() << "read a field at EOF";
+    } catch (const DaoError& e) {
+        EXPECT_EQ(e.message(), QString("Não há registro corrente."));
+    }
+    EXPECT_THROW(rs.MoveNext(), DaoError);
+    EXPECT_THROW(rs.Edit(), DaoError);
+    EXPECT_THROW(rs.Fields("NaoExiste"), DaoError);
+
+    Recordset empty = db.OpenRecordset("Select * From Funcionarios Where Cod_Funcionario = 99");
+    EXPECT_TRUE(empty.EOF());
+    EXPECT_TRUE(empty.BOF());
+    EXPECT_EQ(empty.RecordCount(), 0);
+}
+
+TEST_F(DaoTest, ReadOnlySetsRefuseWrites)
+{
+    db.Execute("INSERT INTO Jornadas (Cod_Jornada, Descricao) VALUES (3, 'Comercial')");
+    db.Execute("INSERT INTO Funcionarios (Cod_Funcionario, Nome, Cod_Jornada) VALUES (1, 'Ana', 3)");
+    struct Case {
+        const char* sql;
+        RecordsetType type;
+    };
+    const std::vector<Case> cases = {
+        {"Select Funcionarios.Cod_Jornada, Jornadas.* From Funcionarios Inner Join Jornadas "
+         "On Funcionarios.Cod_Jornada = Jornadas.Cod_Jornada Where Funcionarios.Cod_Funcionario = 1",
+         RecordsetType::Dynaset},
+        {"Select Nome, Descricao From Funcionarios, Jornadas", RecordsetType::Dynaset},
+        {"Select count(*) As n From Funcionarios", RecordsetType::Dynaset},
+        {"Select Cod_Jornada From Funcionarios Group By Cod_Jornada", RecordsetType::Dynaset},
+        {"Select Distinct Nome From Funcionarios", RecordsetType::Dynaset},
+        {"Funcionarios", RecordsetType::Snapshot},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        Recordset rs = db.OpenRecordset(c.sql, {}, c.type);
+        ASSERT_EQ(rs.RecordCount(), 1);
+        EXPECT_FALSE(rs.updatable());
+        EXPECT_THROW(rs.Edit(), DaoError);
+        EXPECT_THROW(rs.AddNew(), DaoError);
+        EXPECT_THROW(rs.Delete(), DaoError);
+        EXPECT_THROW(rs.SetField(rs.fieldNames().first(), 5), DaoError);
+    }
+    Recordset join = db.OpenRecordset(cases[0].sql);
+    EXPECT_EQ(join.Fields("Descricao"), QString("Comercial"));
+    EXPECT_EQ(join.Fields("Jornadas.Cod_Jornada").toInt(), 3);
+    EXPECT_TRUE(db.OpenRecordset("Select Nome From Funcionarios Where Cod_Funcionario = 1").updatable());
+    EXPECT_EQ(count("Select count(*) From Funcionarios"), 1);
+}
+
+TEST_F(DaoTest, UniqueKeysRefuseDuplicates)
+{
+    struct Case {
+        const char* sql;
+        QVariantList first, duplicate, other;
+    };
+    const std::vector<Case> cases = {
+        {"INSERT INTO Banco_Horas (Cod_Funcionario, Data) VALUES (?, ?)",
+         {1, QDate(2013, 3, 1)}, {1, QDate(2013, 3, 1)}, {2, QDate(2013, 3, 1)}},
+        {"INSERT INTO Acumulado (Cod_Funcionario, Mes, Ano) VALUES (?, ?, ?)",
+         {1, "03", "2013"}, {1, "03", "2013"}, {1, "04", "2013"}},
+        {"INSERT INTO Funcionarios (Cod_Funcionario) VALUES (?)", {1}, {1}, {2}},
+        {"INSERT INTO Municipios (Cod_Municipio, UF) VALUES (?, ?)",
+         {1100015, "RO"}, {1100015, "RO"}, {1100023, "RO"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        db.Execute(c.sql, c.first);
+        try {
+            db.Execute(c.sql, c.duplicate);
+            ADD_FAILURE() << "duplicate accepted";
+        } catch (const DaoError& e) {
+            EXPECT_TRUE(e.message().contains("UNIQUE")) << qPrintable(e.message());
+        }
+        EXPECT_EQ(db.Execute(c.sql, c.other), 1);
+    }
+}
+
+TEST_F(DaoTest, DatabasesAreIndependentAndMoveOnly)
+{
+    Database work = Database::OpenDatabase(path("TEMPO32.MDB"));
+    work.Execute("INSERT INTO Temporario (Campo_Memo1) VALUES (?)", {"0123"});
+    db.Execute("INSERT INTO Temporario (Campo_Texto13) VALUES (?)", {"Ana"});
+    EXPECT_EQ(work.scalar("Select Campo_Memo1 From Temporario"), QString("0123"));  // a memo of digits stays text
+    EXPECT_EQ(count("Select count(*) From Temporario Where Campo_Memo1 Is Null"), 1);
+
+    Recordset rs = db.OpenRecordset("Temporario", {}, RecordsetType::Table);
+    Database moved = std::move(db);
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_THROW(db.Execute("DELETE FROM Temporario"), DaoError);
+    rs.Edit();  // the record set goes on with the moved database
+    rs.SetField("Campo_Texto1", "x");
+    rs.Update();
+    moved.Close();
+    moved.Close();  // harmless
+    EXPECT_THROW(rs.Edit(), DaoError);
+    EXPECT_EQ(rs.Fields("Campo_Texto13"), QString("Ana"));  // what was read stays readable
+    EXPECT_THROW(moved.OpenRecordset("Temporario"), DaoError);
+}
+
+TEST_F(DaoTest, ExclusiveOpenKeepsOthersOut)
+{
+    db.Close();
+    Database holder = Database::OpenDatabase(path("LOGON32.MDB"), true);
+    holder.Execute("INSERT INTO Configuracao (Caminho) VALUES ('C:\\ORVAN')");
+    EXPECT_THROW(Database::OpenDatabase(path("LOGON32.MDB")), DaoError);
+    holder.Close();
+    Database after = Database::OpenDatabase(path("LOGON32.MDB"));
+    EXPECT_EQ(after.scalar("Select Caminho From Configuracao"), QString("C:\\ORVAN"));
+}
+
+}  // namespace

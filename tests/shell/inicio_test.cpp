@@ -1,0 +1,203 @@
+// Start-up in a temporary program folder.
+#include "platform/dao/Dao.h"
+#include "platform/sys/Sys.h"
+#include "platform/ui/Messages.h"
+#include "shell/Conf_Rede.h"
+#include "shell/Inicio.h"
+#include "shell/Menu.h"
+#include "shell/Module1.h"
+#include "tests/support/ProgramFolder.h"
+#include "ui_Conf_Rede.h"
+
+#include <QApplication>
+#include <QLockFile>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using testing_support::ProgramFolder;
+
+namespace {
+
+class Inicio : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        EncerraInicio();
+        BancoDados.Close();
+        CaminhoDados.clear();
+    }
+
+    // Runs Main; true when it ended the program.
+    bool runMain()
+    {
+        try {
+            Main();
+            return false;
+        } catch (const sys::ProgramEnded&) {
+            return true;
+        }
+    }
+
+    static QVariantList column(const QString& dbPath, const QString& sql)
+    {
+        dao::Database db = dao::Database::OpenDatabase(dbPath);
+        QVariantList values;
+        for (dao::Recordset rs = db.OpenRecordset(sql, {}, dao::RecordsetType::Snapshot); !rs.EOF(); rs.MoveNext())
+            values << rs.Fields(0);
+        return values;
+    }
+
+    static void setStoredFolder(const ProgramFolder& program, const QString& folder)
+    {
+        dao::Database db = dao::Database::OpenDatabase(program.file("LOGON32.MDB"));
+        db.Execute("Insert Into Configuracao (Caminho) Values (?);", {folder});
+    }
+
+    gui::Script script;
+};
+
+TEST_F(Inicio, WithoutLogonEndsSilently)
+{
+    ProgramFolder program({QStringLiteral("DADOS32.MDB"), QStringLiteral("TEMPO32.MDB")});
+    EXPECT_TRUE(runMain());
+    EXPECT_TRUE(script.shown().isEmpty());
+    EXPECT_EQ(JanelaPrincipal(), nullptr);
+}
+
+TEST_F(Inicio, FirstRunStoresTheProgramFolderAndShowsTheMenu)
+{
+    ProgramFolder program;
+    ASSERT_FALSE(runMain());
+    EXPECT_EQ(CaminhoDados, program.path());
+    EXPECT_EQ(column(program.file("LOGON32.MDB"), "Select Caminho From Configuracao"), QVariantList{program.path()});
+    ASSERT_NE(JanelaPrincipal(), nullptr);
+    EXPECT_TRUE(JanelaPrincipal()->isVisible());
+    EXPECT_EQ(JanelaPrincipal()->windowTitle(), QStringLiteral("Vek - Banco de Horas"));
+    EXPECT_FALSE(BancoDados.isOpen());
+    EXPECT_TRUE(script.shown().isEmpty());
+}
+
+TEST_F(Inicio, StoredFolderGetsTheTemplateCopied)
+{
+    ProgramFolder program;
+    const QString dados = program.folder("dados compartilhados");
+    ProgramFolder::copyFromBuild("DADOS32.MDB", dados);
+    setStoredFolder(program, dados);
+    ASSERT_FALSE(runMain());
+    EXPECT_EQ(CaminhoDados, dados);
+    EXPECT_TRUE(sys::fileExists(dados + "/TEMPO32.MDB"));
+}
+
+TEST_F(Inicio, MissingDataAnsweredNoEnds)
+{
+    ProgramFolder program;
+    setStoredFolder(program, program.folder("vazia"));
+    script.answer(gui::Answer::No);
+    EXPECT_TRUE(runMain());
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown()[0].title, QStringLiteral("ATENÇÃO! ARQUIVO NÃO ENCONTRADO"));
+    EXPECT_TRUE(script.shown()[0].text.endsWith("Você deseja procurá-lo?"));
+    EXPECT_TRUE(script.shown()[0].text.startsWith(program.file("vazia/DADOS32.MDB") + "\r\n\r\n"));
+}
+
+TEST_F(Inicio, MissingDataLocatedInTheDataFolderWindow)
+{
+    ProgramFolder program;
+    setStoredFolder(program, program.folder("vazia"));
+    const QString outra = program.folder("Outra");
+    ProgramFolder::copyFromBuild("DADOS32.MDB", outra);
+    script.answer(gui::Answer::Yes);
+    bool abandonaEnabled = false;
+    QTimer::singleShot(0, [&] {
+        auto* janela = qobject_cast<Conf_Rede*>(QApplication::activeModalWidget());
+        ASSERT_NE(janela, nullptr);
+        abandonaEnabled = janela->ui->Abandona->isEnabled();
+        janela->ui->Caminho->setText(outra + "/DADOS32.MDB");
+        janela->ui->Grava->click();
+    });
+    ASSERT_FALSE(runMain());
+    EXPECT_TRUE(abandonaEnabled);
+    EXPECT_EQ(CaminhoDados, outra);
+    EXPECT_EQ(column(program.file("LOGON32.MDB"), "Select Caminho From Configuracao"), QVariantList{outra});
+}
+
+TEST_F(Inicio, MissingDataAbandonedEnds)
+{
+    ProgramFolder program;
+    setStoredFolder(program, program.folder("vazia"));
+    script.answer(gui::Answer::Yes);
+    QTimer::singleShot(0, [] {
+        auto* janela = qobject_cast<Conf_Rede*>(QApplication::activeModalWidget());
+        ASSERT_NE(janela, nullptr);
+        janela->ui->Abandona->click();
+    });
+    EXPECT_TRUE(runMain());
+}
+
+TEST_F(Inicio, SecondInstanceGetsTheMessage)
+{
+    ProgramFolder program;
+    QLockFile other(program.file("Orvan.lck"));
+    ASSERT_TRUE(other.tryLock(0));
+    EXPECT_TRUE(runMain());
+    ASSERT_EQ(script.texts().size(), 1);
+    EXPECT_EQ(script.texts()[0],
+              QStringLiteral("Este aplicativo do Sistema Vek já está ativo !!! Verifique se não está 'minimizado' ..."));
+    EXPECT_EQ(script.shown()[0].title, QStringLiteral("Atenção"));
+}
+
+TEST_F(Inicio, LeftoverWorkDatabasesAreRemoved)
+{
+    ProgramFolder program;
+    ProgramFolder::copyFromBuild("TEMPO32.MDB", program.path(), "TEMPO001.MDB");
+    ProgramFolder::copyFromBuild("TEMPO32.MDB", program.path(), "tempo017.mdb");
+    ASSERT_FALSE(runMain());
+    EXPECT_FALSE(sys::fileExists(program.file("TEMPO001.MDB")));
+    EXPECT_FALSE(sys::fileExists(program.file("tempo017.mdb")));
+    EXPECT_TRUE(sys::fileExists(program.file("TEMPO32.MDB")));
+}
+
+// Lines as the IBGE file has them: Windows-1252, CR LF, two blanks at the end.
+QByteArray municipalityLines()
+{
+    QByteArray text;
+    text += "11RO   1100015   Alta Floresta D'Oeste  \r\n";
+    text += "35SP   3550308   S\xe3o Paulo  \r\n";
+    text += "53DF   5300108   Bras\xedlia  \r\n";
+    text += "\r\n";
+    return text;
+}
+
+TEST_F(Inicio, MunicipalitiesAreImportedOnce)
+{
+    ProgramFolder program;
+    ProgramFolder::writeFile(program.file("Tabela_Municipios_IBGE.txt"), municipalityLines());
+    ASSERT_FALSE(runMain());
+    const QString dados = program.file("DADOS32.MDB");
+    EXPECT_EQ(column(dados, "Select Descricao From Municipios Order By Cod_Municipio"),
+              (QVariantList{"Alta Floresta D'Oeste", "São Paulo", "Brasília"}));
+    EXPECT_EQ(column(dados, "Select UF || '-' || Cod_Municipio From Municipios Order By Cod_Municipio"),
+              (QVariantList{"RO-1100015", "SP-3550308", "DF-5300108"}));
+
+    // A table that has rows is not imported again, even from another file.
+    EncerraInicio();
+    ProgramFolder::writeFile(program.file("Tabela_Municipios_IBGE.txt"),
+                             "12AC   1200013   Acrel\xe2ndia  \r\n");
+    ASSERT_FALSE(runMain());
+    EXPECT_EQ(column(dados, "Select Count(*) From Municipios"), QVariantList{3});
+}
+
+TEST_F(Inicio, MalformedMunicipalityLineImportsNothing)
+{
+    ProgramFolder program;
+    ProgramFolder::writeFile(program.file("Tabela_Municipios_IBGE.txt"),
+                             municipalityLines() + "35SP   35X0308   Errada  \r\n");
+    ASSERT_FALSE(runMain());
+    EXPECT_EQ(column(program.file("DADOS32.MDB"), "Select Count(*) From Municipios"), QVariantList{0});
+    ASSERT_EQ(script.texts().size(), 1);
+    EXPECT_TRUE(script.texts()[0].contains("linha 5")) << script.texts()[0].toStdString();
+    EXPECT_NE(JanelaPrincipal(), nullptr);
+}
+
+}  // namespace

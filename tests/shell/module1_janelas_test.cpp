@@ -1,0 +1,143 @@
+// The shared module's database and combo routines.
+#include "platform/dao/Dao.h"
+#include "platform/sys/Sys.h"
+#include "platform/ui/Messages.h"
+#include "shell/Conf_Rede.h"
+#include "shell/Module1.h"
+#include "shell/Module1Janelas.h"
+#include "tests/support/ProgramFolder.h"
+#include "ui_Conf_Rede.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using testing_support::ProgramFolder;
+
+namespace {
+
+class Module1Janelas : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dao::Database logon = dao::Database::OpenDatabase(program.file("LOGON32.MDB"));
+        logon.Execute("Insert Into Configuracao (Caminho) Values (?);", {program.path()});
+        CaminhoDados = program.path();
+    }
+    void TearDown() override
+    {
+        BancoDados.Close();
+        BancoTrabalho.Close();
+        CaminhoDados.clear();
+    }
+    ProgramFolder program;
+    gui::Script script;
+};
+
+TEST_F(Module1Janelas, CriaArquivoTrabalhoTakesTheFirstFreeName)
+{
+    for (const char* taken : {"TEMPO001.MDB", "TEMPO002.MDB", "TEMPO004.MDB"})
+        ProgramFolder::copyFromBuild("TEMPO32.MDB", program.path(), taken);
+    CriaArquivoTrabalho();
+    EXPECT_EQ(ArquivoTrabalho, program.file("TEMPO003.MDB"));
+    ASSERT_TRUE(BancoTrabalho.isOpen());
+    EXPECT_EQ(BancoTrabalho.scalar("Select Count(*) From Temporario").toInt(), 0);
+}
+
+TEST_F(Module1Janelas, CriaArquivoTrabalhoWithEveryNameTakenEnds)
+{
+    for (int n = 1; n <= 99; ++n)
+        ProgramFolder::writeFile(program.file(QStringLiteral("TEMPO%1.MDB").arg(n, 3, 10, QLatin1Char('0'))), "x");
+    EXPECT_THROW(CriaArquivoTrabalho(), sys::ProgramEnded);
+    ASSERT_EQ(script.texts(), QStringList{"Não Consegui Criar o Arquivo de Trabalho !"});
+    EXPECT_EQ(script.shown()[0].title, QStringLiteral("Atenção: Contate o Suporte Técnico."));
+    EXPECT_FALSE(sys::fileExists(program.file("TEMPO100.MDB")));
+}
+
+TEST_F(Module1Janelas, AbreBancoDadosLocateLoop)
+{
+    CaminhoDados = program.file("sumiu");
+    // No: the program ends.
+    script.answer(gui::Answer::No);
+    EXPECT_THROW(AbreBancoDados(), sys::ProgramEnded);
+    ASSERT_EQ(script.texts().size(), 1);
+    EXPECT_EQ(script.texts()[0], program.file("sumiu") + "\r\n\r\n" +
+                                     "Não foi possível encontrar o Banco de Dados no endereço acima. "
+                                     "Você deseja procurá-lo ??");
+    EXPECT_EQ(script.shown()[0].title, QString("Orvan"));
+
+    // Yes: the data folder window, without Abandona; leaving it unsaved asks again.
+    script.clear();
+    script.answer(gui::Answer::Yes);
+    script.answer(gui::Answer::Yes);
+    QList<bool> abandonaEnabled;
+    int round = 0;
+    std::function<void()> drive = [&] {
+        auto* janela = qobject_cast<Conf_Rede*>(QApplication::activeModalWidget());
+        ASSERT_NE(janela, nullptr);
+        abandonaEnabled << janela->ui->Abandona->isEnabled();
+        if (round++ == 0) {
+            janela->reject();  // its close box
+            QTimer::singleShot(0, drive);
+        } else {
+            janela->ui->Caminho->setText(program.file("DADOS32.MDB"));
+            janela->ui->Grava->click();
+        }
+    };
+    QTimer::singleShot(0, drive);
+    AbreBancoDados();
+    EXPECT_TRUE(BancoDados.isOpen());
+    EXPECT_EQ(abandonaEnabled, (QList<bool>{false, false}));
+    EXPECT_EQ(script.texts().size(), 2);
+    EXPECT_EQ(CaminhoDados, program.path());
+}
+
+TEST_F(Module1Janelas, CarregaComboAndPosicionaCombo)
+{
+    AbreBancoDados();
+    BancoDados.Execute("Insert Into Municipios (Cod_Municipio, UF, Descricao) Values "
+                       "(3550308, 'SP', 'São Paulo'), (3509502, 'SP', 'Campinas'), (3304557, 'RJ', 'Rio de Janeiro'),"
+                       "(3501608, 'SP', 'Americana');");
+    QComboBox combo;
+    CarregaCombo(&combo, "Municipios", "Cod_Municipio", "Descricao", "UF = ?", {"SP"}, 0);
+    ASSERT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("Americana"));
+    EXPECT_EQ(combo.itemData(2).toLongLong(), 3550308);
+    EXPECT_EQ(combo.currentIndex(), -1);
+
+    CarregaCombo(&combo, "Municipios", "Cod_Municipio", "Descricao", "UF = ?", {"SP"}, 3509502);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Campinas"));
+
+    // -1: the last row of the unordered query (rowid order), not the last entry.
+    CarregaCombo(&combo, "Municipios", "Cod_Municipio", "Descricao", "UF = ?", {"SP"}, -1);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Americana"));
+
+    QVariant value = QStringLiteral(" 3550308 ");
+    PosicionaCombo(&combo, value);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("São Paulo"));
+    EXPECT_EQ(value.toString(), QStringLiteral("3550308"));
+    for (QVariant unchanged : {QVariant(0), QVariant(-5), QVariant(QString()), QVariant(QStringLiteral("Nada"))}) {
+        PosicionaCombo(&combo, unchanged);
+        EXPECT_EQ(combo.currentText(), QStringLiteral("São Paulo"));
+    }
+    value = QStringLiteral("campinas");
+    PosicionaCombo(&combo, value);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Campinas"));
+}
+
+TEST(CarregaUF, ListsTheStatesInOrder)
+{
+    QComboBox combo;
+    CarregaUF(&combo);
+    ASSERT_EQ(combo.count(), 27);
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("AC"));
+    EXPECT_EQ(combo.itemData(0).toInt(), 12);
+    EXPECT_EQ(combo.itemText(25), QStringLiteral("SP"));
+    EXPECT_EQ(combo.itemData(25).toInt(), 35);
+    EXPECT_EQ(combo.itemText(26), QStringLiteral("TO"));
+    EXPECT_EQ(combo.currentIndex(), -1);
+}
+
+}  // namespace

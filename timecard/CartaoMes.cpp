@@ -1,0 +1,54 @@
+#include "timecard/CartaoMes.h"
+
+#include "timecard/Interno.h"
+
+#include <charconv>
+
+namespace {
+
+constexpr std::array<Valor Medidas::*, NumeroMedidas> membros = {
+    &Medidas::Jornada_Diurna,    &Medidas::Jornada_Noturna,   &Medidas::Reducao_Ficta,
+    &Medidas::Adicional_Noturno, &Medidas::Jornada_Realizada, &Medidas::Jornada_Padrao,
+    &Medidas::Jornada_Diferenca, &Medidas::Adic_HE_Ate2h,     &Medidas::Adic_HE_Acima,
+    &Medidas::Ajuste,            &Medidas::Saldo,
+};
+
+}  // namespace
+
+QString NomeMedida(Medida medida)
+{
+    return QString::fromLatin1(NomesMedidas[static_cast<int>(medida)]);
+}
+
+Valor& Medidas::operator[](Medida medida)
+{
+    return this->*membros[static_cast<int>(medida)];
+}
+
+const Valor& Medidas::operator[](Medida medida) const
+{
+    return this->*membros[static_cast<int>(medida)];
+}
+
+int SemanaDoMes(const QDate& data)
+{
+    // Count whole weeks from the Sunday on or before day 1.
+    const int domingoAntes = data.addDays(1 - data.day()).dayOfWeek() % 7;  // Qt: Sunday is 7
+    return (data.day() - 1 + domingoAntes) / 7 + 1;
+}
+
+bool EhSabado(const DiaCartao& dia)
+{
+    return dia.Semana_Dia.compare(QLatin1String("SAB"), Qt::CaseInsensitive) == 0
+        || dia.Semana_Dia.compare(QStringLiteral("SÁB"), Qt::CaseInsensitive) == 0;
+}
+
+double ValorDaCelula(double x)
+{
+    // Same digits as the plain text of the number, read back the same way.
+    char texto[32];
+    const auto escrito = std::to_chars(texto, texto + sizeof texto, x, std::chars_format::general, 15);
+    double lido = x;
+    std::from_chars(texto, escrito.ptr, lido);
+    return lido;
+}
