@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
 #include <QStyle>
 
 Menu::Menu(QWidget* parent)
@@ -38,6 +39,9 @@ Menu::Menu(QWidget* parent)
     connect(ui->mnusys_sai, &QAction::triggered, this, &Menu::mnusys_sai_Click);
 
     CentraForm(this);
+    // Without a window manager the maximised state alone does nothing.
+    if (screen())
+        setGeometry(screen()->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 }
 

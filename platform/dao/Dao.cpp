@@ -486,7 +486,7 @@ Database Database::OpenDatabase(const QString& path, bool exclusive, bool readOn
         fail(db, sqlite3_errcode(db));
 
     const QString foreign = QStringLiteral("O arquivo %1 não é um banco de dados do Orvan.").arg(real);
-    const QString locked = QStringLiteral("O arquivo %1 está em uso exclusivo por outro programa.").arg(real);
+    const QString locked = QStringLiteral("O arquivo %1 está bloqueado por outro programa.").arg(real);
     {
         sqlite3_stmt* probe = nullptr;
         rc = sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &probe, nullptr);
@@ -712,21 +712,20 @@ Recordset Database::OpenRecordset(const QString& sqlOrTable, const QVariantList&
     }
 
     Statement statement;
-    bool writable = false;
+    QString table;  // set when the rows can be written back
     if (type != RecordsetType::Snapshot) {
         const QString rewritten = withRowid(sql);
         if (!rewritten.isEmpty()) {
             const QByteArray utf8 = rewritten.toUtf8();
             sqlite3_stmt* raw = nullptr;
             const char* tail = nullptr;
-            if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &raw, &tail) == SQLITE_OK && raw
-                && (!tail || onlySeparators(tail))) {
-                statement.reset(raw);
-                writable = !baseTable(raw).isEmpty();
-                if (!writable)
-                    statement.reset();
-            } else {
-                sqlite3_finalize(raw);
+            const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &raw, &tail);
+            Statement candidate(raw);
+            // A join, a view or an expression column: the plain query, read-only.
+            if (rc == SQLITE_OK && candidate && (!tail || onlySeparators(tail))) {
+                table = baseTable(candidate.get());
+                if (!table.isEmpty())
+                    statement = std::move(candidate);
             }
         }
     }
@@ -738,9 +737,9 @@ Recordset Database::OpenRecordset(const QString& sqlOrTable, const QVariantList&
 
     auto impl = std::make_unique<Recordset::Impl>();
     impl->conn = d->conn;
+    impl->table = table;
+    const bool writable = !table.isEmpty();
     const int first = writable ? 1 : 0;
-    if (writable)
-        impl->table = baseTable(statement.get());
     impl->columns = describe(db, statement.get(), first);
     impl->index();
     while (step(db, statement.get())) {

@@ -1,0 +1,104 @@
+// The main window's menu and the entries that work in this build.
+#include "platform/sys/Sys.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Windows.h"
+#include "shell/Conf_Rede.h"
+#include "shell/Menu.h"
+#include "shell/Module1.h"
+#include "tests/support/ProgramFolder.h"
+#include "ui_Conf_Rede.h"
+#include "ui_Menu.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using testing_support::ProgramFolder;
+
+namespace {
+
+class MenuTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gui::setShellOpenHandler([this](const QString& target) { opened << target; });
+        CaminhoDados = program.path();
+    }
+    void TearDown() override
+    {
+        gui::setShellOpenHandler({});
+        CaminhoDados.clear();
+    }
+    ProgramFolder program;
+    gui::Script script;
+    QStringList opened;
+};
+
+TEST_F(MenuTest, MenuBarEntries)
+{
+    Menu menu;
+    EXPECT_EQ(menu.windowTitle(), QStringLiteral("Vek - Banco de Horas"));
+    QStringList titles;
+    for (QAction* entry : menu.menuBar()->actions()) {
+        if (entry->isVisible())
+            titles << entry->text();
+    }
+    EXPECT_EQ(titles, (QStringList{"Sistema", "Cadastros", "Relatórios", "Ajuda"}));
+    EXPECT_FALSE(menu.ui->MNULUMBRA->isVisible());
+
+    QStringList sistema;
+    for (QAction* entry : menu.ui->mnuSys->actions())
+        sistema << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+    EXPECT_EQ(sistema, (QStringList{"Selecionar Dados na Rede", "-", "Configurar Impressora", "-",
+                                    "Reorganizar Arquivos", "-", "Fazer Cópia de Segurança",
+                                    "Recuperar Cópia de Segurança", "-", "Sair"}));
+    EXPECT_EQ(menu.ui->mnuCadEmpresas->text(), QStringLiteral("&Empresas"));
+    EXPECT_TRUE(menu.ui->mnusysRede->isEnabled());
+    EXPECT_FALSE(menu.ui->mnuBancoHoras->isEnabled());
+}
+
+TEST_F(MenuTest, DocumentsOpenThroughTheShellOrAreReportedMissing)
+{
+    Menu menu;
+    menu.ui->mnuManual->trigger();
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(script.texts(), QStringList{"Arquivo 'MANUAL_ORVAN.DOC' não encontrado !!!"});
+    EXPECT_EQ(script.shown()[0].title, QStringLiteral("Atenção: Manual Inexistente "));
+    EXPECT_EQ(script.shown()[0].icon, gui::Icon::Critical);
+
+    ProgramFolder::writeFile(program.file("Modelo_Acordo_Coletivo_Banco_Horas.doc"), "doc");
+    menu.ui->mnuModelo->trigger();
+    EXPECT_EQ(opened, QStringList{program.file("Modelo_Acordo_Coletivo_Banco_Horas.doc")});
+    EXPECT_FALSE(gui::hourglassShown());
+
+    menu.ui->mnuConectaSite->trigger();
+    EXPECT_EQ(opened.last(), sys::buildSetting("ORVAN_HOME_PAGE"));
+}
+
+TEST_F(MenuTest, PrinterDialogAndDataFolderWindow)
+{
+    Menu menu;
+    script.printer(false);
+    menu.ui->mnusysPrinter->trigger();
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown()[0].kind, QStringLiteral("printer"));
+    EXPECT_FALSE(gui::hourglassShown());
+
+    // Opened twice, the window loads afresh each time, Abandona enabled.
+    for (int i = 0; i < 2; ++i) {
+        bool abandonaEnabled = false;
+        QTimer::singleShot(0, [&] {
+            auto* janela = qobject_cast<Conf_Rede*>(QApplication::activeModalWidget());
+            ASSERT_NE(janela, nullptr);
+            abandonaEnabled = janela->ui->Abandona->isEnabled();
+            janela->ui->Abandona->click();
+        });
+        menu.ui->mnusysRede->trigger();
+        EXPECT_TRUE(abandonaEnabled);
+        EXPECT_FALSE(gui::hourglassShown());  // the main window's activation
+    }
+}
+
+}  // namespace
