@@ -1,0 +1,89 @@
+// pt-BR number texts and the case-insensitive file services.
+#include "platform/sys/NumberText.h"
+#include "platform/sys/Sys.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+TEST(NumberText, Formats)
+{
+    const struct {
+        double value;
+        const char* plain;
+        const char* fixed;
+        const char* grouped;
+    } cases[] = {
+        {9.6, "9,6", "9,60", "9,60"},
+        {-8, "-8", "-8,00", "-8,00"},
+        {17.5, "17,5", "17,50", "17,50"},
+        {-3.25, "-3,25", "-3,25", "-3,25"},
+        {0, "0", "0,00", "0,00"},
+        {-0.0, "0", "0,00", "0,00"},
+        {1.0 / 3.0, "0,333333333333333", "0,33", "0,33"},
+        {-2.9 + 4.9, "2", "2,00", "2,00"},
+        {1234567.891, "1234567,891", "1234567,89", "1.234.567,89"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sys::plainNumber(c.value).toStdString(), c.plain) << c.value;
+        EXPECT_EQ(sys::fixed2(c.value).toStdString(), c.fixed) << c.value;
+        EXPECT_EQ(sys::grouped2(c.value).toStdString(), c.grouped) << c.value;
+    }
+}
+
+TEST(NumberText, Parses)
+{
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"8,5", 8.5},       {"8.5", 8.5},         {"1.234,5", 1234.5}, {" 3 ", 3.0},   {"-0,75", -0.75},
+        {",5", 0.5},        {"", std::nullopt},   {"  ", std::nullopt}, {"abc", std::nullopt},
+        {"1,2,3", std::nullopt}, {"1,2.3", std::nullopt}, {"7:30", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sys::parseNumber(QString::fromUtf8(c.text)), c.value) << c.text;
+        EXPECT_EQ(sys::isNumeric(QString::fromUtf8(c.text)), c.value.has_value()) << c.text;
+    }
+}
+
+TEST(Files, FoundWithoutRegardToCaseAndCopiedWhole)
+{
+    QTemporaryDir dir;
+    const QString original = dir.filePath("Saldos.rpt");
+    QFile out(original);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("conteúdo");
+    out.close();
+    QFile::setPermissions(original, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    EXPECT_EQ(sys::findFile(dir.filePath("SALDOS.RPT")), original);
+    EXPECT_TRUE(sys::fileExists(dir.filePath("saldos.rpt")));
+    EXPECT_FALSE(sys::fileExists(dir.filePath("Extrato.rpt")));
+    EXPECT_FALSE(sys::fileExists(dir.filePath("nada/Saldos.rpt")));
+
+    // The copy replaces an existing target of another spelling and keeps the executable bit.
+    QFile old(dir.filePath("COPIA.RPT"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("antigo, mais longo que o novo");
+    old.close();
+    sys::copyFile(dir.filePath("SALDOS.RPT"), dir.filePath("copia.rpt"));
+    QFile copy(dir.filePath("COPIA.RPT"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("conteúdo"));
+    EXPECT_TRUE(copy.permissions() & QFile::ExeOwner);
+    EXPECT_FALSE(QFile::exists(dir.filePath("copia.rpt")));
+    EXPECT_THROW(sys::copyFile(dir.filePath("nada.rpt"), dir.filePath("x.rpt")), std::runtime_error);
+
+    EXPECT_EQ(sys::joinPath("/dados", "DADOS32.MDB"), QStringLiteral("/dados/DADOS32.MDB"));
+    EXPECT_EQ(sys::joinPath("/", "DADOS32.MDB"), QStringLiteral("/DADOS32.MDB"));
+    EXPECT_EQ(sys::joinPath("", "DADOS32.MDB"), QStringLiteral("/DADOS32.MDB"));
+}
+
+}  // namespace
