@@ -2,6 +2,7 @@
 #include "timecard/Interno.h"
 
 #include "platform/sys/NumberText.h"
+#include "shell/Module1.h"
 
 #include <cmath>
 
@@ -67,11 +68,14 @@ void TotalizaMes(CartaoMes& cartao)
             somas[SlotMes][m] += *valor;
         }
     }
+    // Day values carry at most two decimals, so a sum that is 0 at the
+    // hundredth is float noise of 0 (0.1 + 0.2 - 0.3) and stays empty. The
+    // sum kept is the number its cell text reads back as, for both drivers.
     for (int k = 1; k <= SlotMes; ++k) {
         acumuladores[k] = Totais{};
         for (int m = 0; m < MedidasSomadas; ++m) {
-            if (somas[k][m] != 0)
-                acumuladores[k][static_cast<Medida>(m)] = somas[k][m];
+            if (Arredonda(std::fabs(somas[k][m])) != 0)
+                acumuladores[k][static_cast<Medida>(m)] = ValorDaCelula(somas[k][m]);
         }
     }
 

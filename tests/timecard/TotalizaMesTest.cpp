@@ -44,7 +44,7 @@ void confereSlot(const Totais& slot, Valores valores, Valor saldo, const QString
 
 using M = Medida;
 
-TEST(SemanaDoMes, DomingoComecaASemana)
+TEST(TotalizaMes, SemanaDoMesComecaNoDomingo)
 {
     struct Caso {
         int ano, mes;
@@ -66,7 +66,7 @@ TEST(SemanaDoMes, DomingoComecaASemana)
 // Saturday, day 31 (a Sunday) is the trailing partial week 6. Weekly rule,
 // 50/100 % on working days. Carried in: balance 10 and last month's partial
 // week, which is shown but never added.
-class SemanalMarco2013 : public ::testing::Test {
+class TotalizaMesSemanalMarco2013 : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -98,7 +98,7 @@ protected:
     CartaoMes cartao;
 };
 
-TEST_F(SemanalMarco2013, TotaisPremiosESaldos)
+TEST_F(TotalizaMesSemanalMarco2013, TotaisPremiosESaldos)
 {
     TotalizaMes(cartao);
     TotalizaMes(cartao);  // a second run changes nothing
@@ -148,7 +148,7 @@ TEST_F(SemanalMarco2013, TotaisPremiosESaldos)
     }
 }
 
-TEST_F(SemanalMarco2013, LimpaTotaisEsvaziaTudo)
+TEST_F(TotalizaMesSemanalMarco2013, LimpaTotaisEsvaziaTudo)
 {
     TotalizaMes(cartao);
     LimpaTotais(cartao);
@@ -286,6 +286,59 @@ TEST(TotalizaMes, SemPremioPorSlot)
         confereSlot(cartao.Acumuladores[1], {{M::Jornada_Diferenca, 3.5}, {M::Ajuste, -1}}, 2.5, "2,50");
         confereSlot(cartao.Acumuladores[7], {{M::Jornada_Diferenca, 3.5}, {M::Ajuste, -1}}, 2.5, "2,50");
     }
+}
+
+// Day values carry two decimals, but their sums in doubles do not come out
+// exact: 0.1 + 0.2 - 0.3 is 5.55e-17 and 0.1 + 0.2 is 0.30000000000000004.
+// February 2015 (Saturdays 7 and 14), weekly rule, opening balance 0.
+TEST(TotalizaMes, RuidoDasSomasNaoViraValor)
+{
+    CartaoMes cartao = MesDeTeste(2015, 2);
+    cartao.RegraHE = RegraHEExemplo(BaseSemanal);
+    define(cartao.Dia(2), {{M::Jornada_Diferenca, 0.1}});
+    define(cartao.Dia(3), {{M::Jornada_Diferenca, 0.2}});
+    define(cartao.Dia(4), {{M::Jornada_Diferenca, -0.3}});
+    define(cartao.Dia(9), {{M::Ajuste, 0.1}});
+    define(cartao.Dia(10), {{M::Ajuste, 0.2}});
+
+    TotalizaMes(cartao);
+
+    const auto& slot = cartao.Acumuladores;
+    // Week 1: 0.10 + 0.20 - 0.30 = 0, so the total is empty and there is no
+    // premium; balance 0 -> 0.10 -> 0.30 -> 0.00.
+    confereSlot(slot[1], {}, 0.0, "0,00");
+    // Week 2: adjustments 0.10 + 0.20 = 0.30; 0.00 + 0.30 at Saturday 14.
+    confereSlot(slot[2], {{M::Ajuste, 0.3}}, 0.3, "0,30");
+    confereSlot(slot[7], {{M::Ajuste, 0.3}}, 0.3, "0,30");
+    // The total is the number its text "0,3" reads back as, for both drivers.
+    EXPECT_EQ(*slot[2].Ajuste, 0.3);
+    EXPECT_EQ(*slot[7].Ajuste, 0.3);
+    EXPECT_EQ(cartao.Dia(4).SaldoTexto, "0,00");
+    EXPECT_EQ(cartao.Dia(10).SaldoTexto, "0,30");
+}
+
+TEST(TotalizaMes, SabadoEmQualquerCaixa)
+{
+    struct Caso {
+        const char* texto;
+        bool sabado;
+    };
+    const Caso casos[] = {{"Sab", true},  {"SAB", true},  {"sab", true},   {"Sáb", true}, {"SÁB", true},
+                          {"sáb", true},  {"Sex", false}, {"Dom", false},  {"", false},   {"Sa", false}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.texto);
+        DiaCartao dia;
+        dia.Semana_Dia = QString::fromUtf8(caso.texto);
+        EXPECT_EQ(EhSabado(dia), caso.sabado);
+    }
+
+    // A week whose Saturday is spelt "SÁB" gets its balance: March 2013,
+    // day 2 is the Saturday of week 1; 0 + 1.5 = 1.5.
+    CartaoMes cartao = MesDeTeste(2013, 3);
+    cartao.Dia(1).Jornada_Diferenca = 1.5;
+    cartao.Dia(2).Semana_Dia = QStringLiteral("SÁB");
+    TotalizaMes(cartao);
+    confereSlot(cartao.Acumuladores[1], {{M::Jornada_Diferenca, 1.5}}, 1.5, "1,50");
 }
 
 }  // namespace
