@@ -21,7 +21,7 @@ test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	$(BUILD)/bin/benchmarks/engine_bench
+	$(BUILD)/benchmarks/engine_bench
 
 clean:
 	rm -rf $(BUILD)
