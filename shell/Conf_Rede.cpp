@@ -69,9 +69,7 @@ void Conf_Rede::Grava_Click()
     }
     const QString pasta = caminho.left(barra);
 
-    const QString modelo = sys::joinPath(pasta, ArquivoModeloTrabalho);
-    if (!sys::fileExists(modelo))
-        sys::copyFile(CaminhoNoPrograma(ArquivoModeloTrabalho), modelo);
+    GaranteModeloTrabalho(pasta);
 
     gui::setHourglass();
     // Stored first, so that a failure leaves this run on the folder that is stored.

@@ -96,15 +96,21 @@ void LeCaminhoDados()
 
 void ImportaMunicipios()
 {
+    const auto vazia = [] {
+        return BancoDados.scalar(QStringLiteral("Select Count(*) From Municipios;")).toLongLong() == 0;
+    };
+    // The usual start finds the table filled: no write lock, no file read.
+    if (!vazia())
+        return;
     QFile arquivo(CaminhoNoPrograma(ArquivoMunicipios));
     if (!arquivo.open(QIODevice::ReadOnly))
         return;
     const QList<QByteArray> linhas = arquivo.readAll().split('\n');
     try {
-        // The emptiness test inside the transaction makes two workstations
-        // that start at once import only once.
+        // Tested again inside the transaction, so that two workstations that
+        // start at once import only once.
         dao::inTransaction(BancoDados, [&] {
-            if (BancoDados.scalar(QStringLiteral("Select Count(*) From Municipios;")).toLongLong() > 0)
+            if (!vazia())
                 return;
             static const QRegularExpression codigo(QStringLiteral("^\\d{7}$"));
             int numero = 0;
@@ -168,8 +174,7 @@ void Main()
             sys::endProgram();
     }
 
-    if (!sys::fileExists(sys::joinPath(CaminhoDados, ArquivoModeloTrabalho)))
-        sys::copyFile(CaminhoNoPrograma(ArquivoModeloTrabalho), sys::joinPath(CaminhoDados, ArquivoModeloTrabalho));
+    GaranteModeloTrabalho(CaminhoDados);
 
     if (sys::fileExists(sys::joinPath(sys::programFolder(), ArquivoMunicipios))) {
         AbreBancoDados();

@@ -66,6 +66,13 @@ QString CaminhoNoPrograma(const QString& arquivo)
     return resolve(sys::programFolder(), arquivo);
 }
 
+void GaranteModeloTrabalho(const QString& pasta)
+{
+    const QString modelo = sys::joinPath(pasta, ArquivoModeloTrabalho);
+    if (!sys::fileExists(modelo))
+        sys::copyFile(CaminhoNoPrograma(ArquivoModeloTrabalho), modelo);
+}
+
 void PreencheNomeMes()
 {
     NomeMes = {QString(),

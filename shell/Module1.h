@@ -40,6 +40,10 @@ QString CaminhoNoDados(const QString& arquivo);
 // The program folder's file of that name (found without regard to case).
 QString CaminhoNoPrograma(const QString& arquivo);
 
+// Copies the program folder's TEMPO32.MDB into a data folder that has none;
+// a folder's own copy is kept.
+void GaranteModeloTrabalho(const QString& pasta);
+
 // Fills NomeMes.
 void PreencheNomeMes();
 

@@ -6,11 +6,11 @@
 #include "platform/ui/Windows.h"
 #include "shell/Conf_Rede.h"
 #include "shell/Module1.h"
+#include "ui_Conf_Rede.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
-#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 
@@ -122,7 +122,7 @@ void AbreBancoDados()
         if (resposta != gui::Answer::Yes)
             sys::endProgram();
         Conf_Rede janela;
-        janela.findChild<QPushButton*>(QStringLiteral("Abandona"))->setEnabled(false);
+        janela.ui->Abandona->setEnabled(false);
         gui::showModal(&janela);
     }
 }

@@ -4,9 +4,6 @@
 int main(int argc, char** argv)
 {
     gui::Application app(argc, argv);
-    int fim = 0;
-    if (!gui::runGuarded([] { Main(); }))
-        return 1;
-    fim = app.exec();
-    return fim;
+    gui::runGuarded([] { Main(); });
+    return app.exec();
 }

@@ -76,9 +76,4 @@ bool isNumeric(const QString& text)
     return parseNumber(text).has_value();
 }
 
-std::optional<double> cellValue(const QString& text)
-{
-    return parseNumber(text);
-}
-
 }  // namespace sys

@@ -24,7 +24,4 @@ std::optional<double> parseNumber(const QString& text);
 // The same test that Jet's IsNumeric makes on a text.
 bool isNumeric(const QString& text);
 
-// A cell text as a value: empty optional when empty or not a number.
-std::optional<double> cellValue(const QString& text);
-
 }  // namespace sys

@@ -46,11 +46,10 @@ bool Application::notify(QObject* receiver, QEvent* event)
     }
 }
 
-bool runGuarded(const std::function<void()>& work)
+void runGuarded(const std::function<void()>& work)
 {
     try {
         work();
-        return true;
     } catch (const sys::ProgramEnded&) {
         throw;
     } catch (...) {

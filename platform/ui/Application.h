@@ -15,8 +15,7 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Runs work; an exception shows its message and ends the program. Returns
-// true when work returned normally.
-bool runGuarded(const std::function<void()>& work);
+// Runs work; an exception shows its message and ends the program.
+void runGuarded(const std::function<void()>& work);
 
 }  // namespace gui

@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QPushButton>
 
+#include <deque>
 #include <stdexcept>
 
 namespace gui {

@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QVector>
 
-#include <deque>
 #include <optional>
 
 class QPrinter;
