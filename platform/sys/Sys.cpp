@@ -7,7 +7,12 @@
 #include <QSaveFile>
 #include <QUuid>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <stdexcept>
 
 namespace sys {
@@ -84,6 +89,25 @@ void copyFile(const QString& from, const QString& to)
     if (!out.commit())
         throw std::runtime_error(
             QStringLiteral("Não foi possível gravar %1: %2").arg(to, out.errorString()).toStdString());
+}
+
+void replaceFile(const QString& from, const QString& to)
+{
+    // An existing target keeps its spelling.
+    QString target = findFile(to);
+    if (target.isEmpty())
+        target = to;
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(target).constData()) != 0)
+        throw std::runtime_error(QStringLiteral("Não foi possível renomear %1 para %2: %3")
+                                     .arg(from, target, QString::fromLocal8Bit(std::strerror(errno)))
+                                     .toStdString());
+    // The new name is on the disk only once the folder is.
+    const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder != -1) {
+        ::fsync(folder);
+        ::close(folder);
+    }
 }
 
 QDate today()

@@ -30,6 +30,11 @@ bool fileExists(const QString& path);
 // permissions of the source. Throws std::runtime_error on failure.
 void copyFile(const QString& from, const QString& to);
 
+// Puts a finished file in the place of another in one step (a rename over
+// it, in the same folder), so that the target is always either the old or
+// the new file. Throws std::runtime_error on failure, the target as it was.
+void replaceFile(const QString& from, const QString& to);
+
 // Today's date; tests set it.
 QDate today();
 void setToday(const std::optional<QDate>& date);

@@ -86,4 +86,28 @@ TEST(Files, FoundWithoutRegardToCaseAndCopiedWhole)
     EXPECT_EQ(sys::joinPath("", "DADOS32.MDB"), QStringLiteral("/DADOS32.MDB"));
 }
 
+TEST(Files, ReplacedInOneStep)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const QString& name, const QByteArray& content) {
+        QFile out(dir.filePath(name));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    };
+    const auto read = [&](const QString& name) {
+        QFile in(dir.filePath(name));
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("(nenhum)");
+    };
+    write("DADOS32.MDB", "antigo");
+    write("DADOSNEW.MDB", "novo");
+    sys::replaceFile(dir.filePath("DADOSNEW.MDB"), dir.filePath("dados32.mdb"));
+    EXPECT_EQ(read("DADOS32.MDB"), QByteArray("novo"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("DADOSNEW.MDB")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("dados32.mdb")));
+
+    // A failed replacement leaves the target alone.
+    EXPECT_THROW(sys::replaceFile(dir.filePath("DADOSNEW.MDB"), dir.filePath("DADOS32.MDB")), std::runtime_error);
+    EXPECT_EQ(read("DADOS32.MDB"), QByteArray("novo"));
+}
+
 }  // namespace
