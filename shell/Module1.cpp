@@ -2,6 +2,7 @@
 
 #include "platform/sys/Sys.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -88,6 +89,19 @@ void PreencheNomeMes()
                QStringLiteral("Outubro"),
                QStringLiteral("Novembro"),
                QStringLiteral("Dezembro")};
+}
+
+QString NomeBackup(const QDate& dia)
+{
+    return dia.toString(QStringLiteral("ddMMyy")) + QStringLiteral(".BAK");
+}
+
+void CompactaEmNovo(const QString& origem, const QString& novo)
+{
+    const QString antigo = sys::findFile(novo);
+    if (!antigo.isEmpty() && !QFile::remove(antigo))
+        throw dao::DaoError(QStringLiteral("Não foi possível apagar o arquivo %1.").arg(antigo));
+    dao::CompactDatabase(origem, novo);
 }
 
 QVariant AjustaData(QVariant& valor)

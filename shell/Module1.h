@@ -47,6 +47,13 @@ void GaranteModeloTrabalho(const QString& pasta);
 // Fills NomeMes.
 void PreencheNomeMes();
 
+// The name of a day's backup of the data database: ddmmyy.BAK.
+QString NomeBackup(const QDate& dia);
+
+// Compacts a database into the new file `novo`; a `novo` left behind by a
+// run that failed is removed first. The original stays as it is.
+void CompactaEmNovo(const QString& origem, const QString& novo);
+
 // --- Shared routines --------------------------------------------------------
 
 // Completes a typed date text (ddmmyy, ddmmyyyy, dd/mm/yy) to dd/mm/yyyy with
