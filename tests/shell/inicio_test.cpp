@@ -56,6 +56,19 @@ protected:
         db.Execute("Insert Into Configuracao (Caminho) Values (?);", {folder});
     }
 
+    // Once the data folder window shows: notes whether Abandona is enabled,
+    // types the data file of the folder and saves.
+    static void saveInDataFolderWindow(const QString& folder, bool* abandonaEnabled)
+    {
+        QTimer::singleShot(0, [=] {
+            auto* janela = qobject_cast<Conf_Rede*>(QApplication::activeModalWidget());
+            ASSERT_NE(janela, nullptr);
+            *abandonaEnabled = janela->ui->Abandona->isEnabled();
+            janela->ui->Caminho->setText(folder + "/DADOS32.MDB");
+            janela->ui->Grava->click();
+        });
+    }
+
     gui::Script script;
 };
 
@@ -111,13 +124,7 @@ TEST_F(Inicio, MissingDataLocatedInTheDataFolderWindow)
     ProgramFolder::copyFromBuild("DADOS32.MDB", outra);
     script.answer(gui::Answer::Yes);
     bool abandonaEnabled = false;
-    QTimer::singleShot(0, [&] {
-        auto* janela = qobject_cast<Conf_Rede*>(QApplication::activeModalWidget());
-        ASSERT_NE(janela, nullptr);
-        abandonaEnabled = janela->ui->Abandona->isEnabled();
-        janela->ui->Caminho->setText(outra + "/DADOS32.MDB");
-        janela->ui->Grava->click();
-    });
+    saveInDataFolderWindow(outra, &abandonaEnabled);
     ASSERT_FALSE(runMain());
     EXPECT_TRUE(abandonaEnabled);
     EXPECT_EQ(CaminhoDados, outra);
@@ -276,13 +283,7 @@ TEST_F(Inicio, DataDatabaseWithoutItsTablesLeadsToTheLocateQuestion)
     ProgramFolder::copyFromBuild("DADOS32.MDB", outra);
     script.answer(gui::Answer::Yes);
     bool abandonaEnabled = true;
-    QTimer::singleShot(0, [&] {
-        auto* janela = qobject_cast<Conf_Rede*>(QApplication::activeModalWidget());
-        ASSERT_NE(janela, nullptr);
-        abandonaEnabled = janela->ui->Abandona->isEnabled();
-        janela->ui->Caminho->setText(outra + "/DADOS32.MDB");
-        janela->ui->Grava->click();
-    });
+    saveInDataFolderWindow(outra, &abandonaEnabled);
     ASSERT_FALSE(runMain());
     ASSERT_EQ(script.shown().size(), 1);
     EXPECT_EQ(script.shown()[0].text, program.path() + "\r\n\r\n" +
