@@ -678,6 +678,8 @@ struct Recordset::Impl {
     QString table;  // the table written back to; empty when read-only
     std::vector<Column> columns;
     QHash<QString, int> byName;  // case-folded field names
+    QHash<QString, int> exact;   // the names as the query spells them
+    mutable QString rereadSql;   // built at the first write
     std::vector<Row> rows;
     int pos = 0;  // -1 is BOF, rows.size() is EOF
     EditMode mode = EditMode::None;
@@ -697,6 +699,8 @@ struct Recordset::Impl {
             const QString key = name.toCaseFolded();
             if (!byName.contains(key))
                 byName.insert(key, i);
+            if (!exact.contains(name))
+                exact.insert(name, byName.value(key));
         };
         for (int i = 0; i < int(columns.size()); ++i)
             add(columns[i].name, i);
@@ -708,6 +712,10 @@ struct Recordset::Impl {
 
     int field(const QString& name) const
     {
+        // Most callers spell a name as the query does: no folding then.
+        const auto same = exact.constFind(name);
+        if (same != exact.constEnd())
+            return same.value();
         const auto it = byName.constFind(name.toCaseFolded());
         if (it == byName.constEnd())
             throw DaoError(QStringLiteral("O campo %1 não existe neste conjunto de registros.").arg(name));
@@ -731,11 +739,13 @@ struct Recordset::Impl {
     Row reread(qint64 rowid) const
     {
         sqlite3* handle = db();
-        QStringList names;
-        for (const Column& column : columns)
-            names << quoted(column.origin);
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?").arg(names.join(", "), quoted(table));
-        const Lease statement = Lease::of(*conn, sql);
+        if (rereadSql.isEmpty()) {
+            QStringList names;
+            for (const Column& column : columns)
+                names << quoted(column.origin);
+            rereadSql = QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?").arg(names.join(", "), quoted(table));
+        }
+        const Lease statement = Lease::of(*conn, rereadSql);
         bindValue(handle, statement.get(), 1, rowid);
         if (!step(handle, statement.get()))
             throw DaoError(QStringLiteral("O registro foi excluído por outro usuário."));
