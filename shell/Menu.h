@@ -33,6 +33,9 @@ private:
 private slots:
     void mnusysRede_Click();
     void mnusysPrinter_Click();
+    void mnusys6_Click();
+    void mnuFazerBackup_Click();
+    void mnuRestauraBackup_Click();
     void mnuManual_Click();
     void mnuModelo_Click();
     void mnuConectaSite_Click();

@@ -136,6 +136,17 @@ void PreencheNomeMes()
                QStringLiteral("Dezembro")};
 }
 
+void ApagaArquivosTrabalho()
+{
+    static const QRegularExpression nome(QStringLiteral("^TEMPO0\\d\\d\\.MDB$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QDir pasta(sys::programFolder());
+    for (const QString& arquivo : pasta.entryList(QDir::Files)) {
+        if (nome.match(arquivo).hasMatch() && arquivo.mid(5, 3) != QLatin1String("000"))
+            pasta.remove(arquivo);
+    }
+}
+
 QString NomeBackup(const QDate& dia)
 {
     return dia.toString(QStringLiteral("ddMMyy")) + QStringLiteral(".BAK");

@@ -59,6 +59,10 @@ QString PastaAbsoluta(const QString& pasta);
 // Fills NomeMes.
 void PreencheNomeMes();
 
+// Deletes the work databases (TEMPO001.MDB to TEMPO099.MDB) left in the
+// program folder, where they are made, by a run that ended during a print.
+void ApagaArquivosTrabalho();
+
 // The name of a day's backup of the data database: ddmmyy.BAK.
 QString NomeBackup(const QDate& dia);
 

@@ -6,6 +6,7 @@
 #include "platform/ui/Windows.h"
 #include "shell/Module1.h"
 #include "shell/Module1Janelas.h"
+#include "timecard/Recalcula.h"
 #include "ui_Reorganiza.h"
 
 #include <QFile>
@@ -105,7 +106,7 @@ void Reorganiza::Grava_Click()
                 Compacta();
         }
         if (ui->Recalcular->isChecked())
-            RecalculaCartoes();
+            RecalculaFuncionarios();
         ApagaArquivosTrabalho();
     } catch (const std::exception&) {
         gui::setDefaultPointer();
@@ -145,6 +146,14 @@ void Reorganiza::Compacta()
         sys::replaceFile(escritos[i], Caminho(arquivos[i].pasta, arquivos[i].nome));
 }
 
-void Reorganiza::RecalculaCartoes()
+void Reorganiza::RecalculaFuncionarios()
 {
+    AbreBancoDados();
+    try {
+        RecalculaCartoes(QString(), {}, QString(), this);
+    } catch (...) {
+        BancoDados.Close();
+        throw;
+    }
+    BancoDados.Close();
 }

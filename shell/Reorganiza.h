@@ -30,5 +30,5 @@ private slots:
 private:
     void Repara();
     void Compacta();
-    void RecalculaCartoes();
+    void RecalculaFuncionarios();
 };

@@ -1,6 +1,7 @@
 // pt-BR number texts and the case-insensitive file services.
 #include "platform/sys/NumberText.h"
 #include "platform/sys/Sys.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,9 +11,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <csignal>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -137,19 +135,13 @@ TEST(Files, CopyThatCannotBeWrittenWholeChangesNothing)
             old.write(c.oldTarget);
         }
 
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{};
-        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-        rlimit small = saved;
-        small.rlim_cur = 64 * 1024;
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
         QString error;
         try {
+            testing_support::FileSizeLimit limit(64 * 1024);
             sys::copyFile(source.fileName(), target);
         } catch (const std::runtime_error& e) {
             error = QString::fromUtf8(e.what());
         }
-        ::setrlimit(RLIMIT_FSIZE, &saved);
 
         EXPECT_TRUE(error.contains(target)) << error.toStdString();
         EXPECT_TRUE(error.contains(sys::errorText(EFBIG))) << error.toStdString();

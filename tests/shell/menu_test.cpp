@@ -66,7 +66,8 @@ TEST_F(MenuTest, MenuBarEntries)
     }
     EXPECT_EQ(separators, (QStringList{"lixo1", "lixo2", "lixo3", "lixo4", "lixofer", "lixo5", "lixo6", "lixoModelo",
                                        "lixo7", "lixo8", "lixo9"}));
-    EXPECT_TRUE(menu.ui->mnusysRede->isEnabled());
+    for (QAction* entry : {menu.ui->mnusysRede, menu.ui->mnusys6, menu.ui->mnuFazerBackup, menu.ui->mnuRestauraBackup})
+        EXPECT_TRUE(entry->isEnabled()) << entry->objectName().toStdString();
     EXPECT_FALSE(menu.ui->mnuBancoHoras->isEnabled());
 }
 
