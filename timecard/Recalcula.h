@@ -29,7 +29,7 @@ public:
     void Form_Activate();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool m_ativada = false;
