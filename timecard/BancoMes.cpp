@@ -194,11 +194,15 @@ void carregaAcumuladoAnterior(dao::Database& banco, CartaoMes& cartao, Driver dr
     slot.SaldoTexto = sys::plainNumber(*slot.Saldo);
 }
 
+dao::Recordset leAcumulado(dao::Database& banco, const CartaoMes& cartao)
+{
+    return banco.OpenRecordset(QStringLiteral("SELECT * FROM Acumulado WHERE Cod_Funcionario = ? AND Mes = ? AND Ano = ?"),
+                               {cartao.CodFuncionario, cartao.MesRef.left(2), cartao.MesRef.right(4)});
+}
+
 dao::Recordset abreAcumulado(dao::Database& banco, const CartaoMes& cartao)
 {
-    dao::Recordset registro =
-        banco.OpenRecordset(QStringLiteral("SELECT * FROM Acumulado WHERE Cod_Funcionario = ? AND Mes = ? AND Ano = ?"),
-                            {cartao.CodFuncionario, cartao.MesRef.left(2), cartao.MesRef.right(4)});
+    dao::Recordset registro = leAcumulado(banco, cartao);
     if (registro.EOF()) {
         registro.AddNew();
         registro.SetField(QStringLiteral("Cod_Empresa"), cartao.CodEmpresa);
@@ -338,11 +342,25 @@ void gravaAcumulado(dao::Recordset& registro, const CartaoMes& cartao)
 
 void grava(const CartaoMes& cartao, MesAberto& mes, dao::Database& banco, Driver driver)
 {
-    emTransacao(banco, [&] {
-        paraCadaDia(mes.RsBancoHoras, InicioDoMes(cartao.MesRef),
-                    [&](int d) { gravaDia(mes.RsBancoHoras, cartao.Dia(d), driver); });
-        gravaAcumulado(mes.RsAcumulado, cartao);
-    });
+    try {
+        emTransacao(banco, [&] {
+            paraCadaDia(mes.RsBancoHoras, InicioDoMes(cartao.MesRef),
+                        [&](int d) { gravaDia(mes.RsBancoHoras, cartao.Dia(d), driver); });
+            gravaAcumulado(mes.RsAcumulado, cartao);
+        });
+    } catch (...) {
+        // Rolled back: the record sets hold writes that never happened, and a
+        // second save would take them as stored. Read the month again.
+        if (!banco.inTransaction()) {
+            try {
+                mes.RsBancoHoras = abreDias(banco, cartao);
+                mes.RsAcumulado = leAcumulado(banco, cartao);
+            } catch (const dao::DaoError&) {
+                // The save's own error is the one to report.
+            }
+        }
+        throw;
+    }
 }
 
 }  // namespace
