@@ -757,22 +757,33 @@ struct Recordset::Impl {
         };
         for (int i = 0; i < int(columns.size()); ++i)
             add(columns[i].name, i);
-        for (int i = 0; i < int(columns.size()); ++i) {
-            if (!columns[i].table.isEmpty())
-                add(columns[i].table + '.' + columns[i].origin, i);
-        }
     }
 
-    int field(const QString& name) const
+    // The column of a name, -1 when there is none.
+    int find(const QString& name) const
     {
         // Most callers spell a name as the query does: no folding then.
         const auto same = exact.constFind(name);
         if (same != exact.constEnd())
             return same.value();
-        const auto it = byName.constFind(name.toCaseFolded());
-        if (it == byName.constEnd())
+        const QString key = name.toCaseFolded();
+        const auto it = byName.constFind(key);
+        if (it != byName.constEnd())
+            return it.value();
+        // Table.Field, looked for only when asked: few callers need it.
+        for (int i = 0; i < int(columns.size()); ++i) {
+            if (!columns[i].table.isEmpty() && (columns[i].table + '.' + columns[i].origin).toCaseFolded() == key)
+                return i;
+        }
+        return -1;
+    }
+
+    int field(const QString& name) const
+    {
+        const int i = find(name);
+        if (i < 0)
             throw DaoError(QStringLiteral("O campo %1 não existe neste conjunto de registros.").arg(name));
-        return it.value();
+        return i;
     }
 
     sqlite3* db() const
@@ -987,7 +998,7 @@ QStringList Recordset::fieldNames() const
 
 bool Recordset::hasField(const QString& name) const
 {
-    return d && d->byName.contains(name.toCaseFolded());
+    return d && d->find(name) >= 0;
 }
 
 QVariant Recordset::Fields(const QString& name) const
