@@ -10,6 +10,7 @@
 #include "timecard/AAA_Hunc.h"
 #include "timecard/BancoMes.h"
 #include "timecard/Edicao.h"
+#include "timecard/Recalcula.h"
 #include "timecard/GradeCartao.h"
 #include "ui_AAA_Form.h"
 
@@ -789,4 +790,7 @@ void AAA_Form::closeEvent(QCloseEvent* event)
 void AAA_Form::Form_Unload()
 {
     Mes = MesAberto{};
+    const QDate seguinte = InicioDoMes(Cartao.MesRef).addMonths(1);
+    if (TemDiasNoMes(Cartao.CodFuncionario, seguinte))
+        RecalculaCartoes(QStringLiteral("Cod_Funcionario = ?"), {Cartao.CodFuncionario}, Cartao.MesRef, this);
 }

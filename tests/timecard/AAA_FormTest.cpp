@@ -2,6 +2,7 @@
 // closing it, with the message service scripted.
 #include "timecard/AAA_Form.h"
 #include "timecard/AAA_Hunc.h"
+#include "timecard/Recalcula.h"
 
 #include "BancoDeTeste.h"
 #include "platform/ui/Windows.h"
@@ -333,6 +334,33 @@ TEST_F(AAA_FormTest, ClosingSavesTheBoxStillBeingTyped)
     abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
     QTest::keyClick(relogio(4, PP_Saida), Qt::Key_Escape);
     EXPECT_TRUE(cartao->isVisible());
+}
+
+TEST_F(AAA_FormTest, ClosingRecalculatesTheLaterMonthsWhenTheNextOneExists)
+{
+    QStringList pedidos;
+    DefineExecutorRecalculo([&](int codigo, const QString& referencia) {
+        pedidos << QStringLiteral("%1 %2").arg(codigo).arg(referencia);
+    });
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("04/2013"));
+    cartao->close();
+    EXPECT_TRUE(pedidos.isEmpty());  // May has no day records
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
+    cartao->close();
+    EXPECT_EQ(pedidos, QStringList{"10 03/2013"});
+    DefineExecutorRecalculo({});
+
+    // With the real window: April carries the balance March closes with.
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
+    for (const auto& [caixa, texto] : {std::pair{PP_Entrada, "8"}, {PP_Saida, "12"}, {SP_Entrada, "13"},
+                                       {SP_Saida, "19"}})
+        digita(relogio(4, caixa), QString::fromLatin1(texto));
+    EXPECT_EQ(total(7, Medida::Saldo), QStringLiteral("2,00"));
+    cartao->close();
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join('|').toStdString();
+    dao::Database dados = banco.abre();
+    EXPECT_EQ(dados.scalar(QStringLiteral("Select Saldo0 From Acumulado Where Mes = '04' And Ano = '2013';")), 2);
+    EXPECT_EQ(dados.scalar(QStringLiteral("Select Saldo From Banco_Horas Where Data = '2013-04-30';")), 2);
 }
 
 TEST_F(AAA_FormTest, AnEmployeeDeletedMeanwhileGetsAMessageAndNoCard)
