@@ -336,6 +336,12 @@ void AAA_Form::Form_Activate()
     gui::setDefaultPointer();
 }
 
+void AAA_Form::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    Form_Activate();
+}
+
 void AAA_Form::MostraPainelMes()
 {
     const int mes = Cartao.MesRef.left(2).toInt();

@@ -88,6 +88,12 @@ void AAA_Hunc::Form_Activate()
     gui::setDefaultPointer();
 }
 
+void AAA_Hunc::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    Form_Activate();
+}
+
 void AAA_Hunc::done(int resultado)
 {
     if (!fechado_) {
