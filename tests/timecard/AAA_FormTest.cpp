@@ -2,9 +2,11 @@
 // closing it, with the message service scripted.
 #include "timecard/AAA_Form.h"
 #include "timecard/AAA_Hunc.h"
+#include "timecard/BancoMes.h"
 #include "timecard/Recalcula.h"
 
 #include "BancoDeTeste.h"
+#include "platform/sys/NumberText.h"
 #include "platform/ui/Windows.h"
 #include "ui_AAA_Form.h"
 #include "ui_AAA_Hunc.h"
@@ -421,6 +423,34 @@ TEST_F(AAA_FormTest, ScreenshotOfAFilledCard)
     QDir().mkpath(pasta);
     EXPECT_TRUE(cartao->grab().save(QDir(pasta).filePath(QStringLiteral("cartao_marco_2013.png"))));
     EXPECT_FALSE(total(7, Medida::Saldo).isEmpty());
+
+    // Saved and opened again, every cell shows what the engine computes on
+    // the stored month.
+    cartao->close();
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
+    CartaoMes guardado = NovoCartao(LeFuncionario(10), QStringLiteral("03/2013"));
+    AbreCartao(guardado, Driver::Cartao);
+    const auto texto = [](const Valor& valor) { return valor ? sys::plainNumber(*valor) : QString(); };
+    for (const DiaCartao& dia : guardado.Dias) {
+        const int d = dia.Data.day();
+        SCOPED_TRACE(d);
+        for (Medida medida : {Medida::Jornada_Diurna, Medida::Jornada_Noturna, Medida::Reducao_Ficta,
+                              Medida::Adicional_Noturno, Medida::Jornada_Diferenca, Medida::Adic_HE_Ate2h,
+                              Medida::Adic_HE_Acima})
+            EXPECT_EQ(celula(d, medida), texto(dia[medida])) << NomeMedida(medida).toStdString();
+        if (!RealizadaCopiadaDoPadrao(dia)) {
+            EXPECT_EQ(celula(d, Medida::Jornada_Realizada), texto(dia.Jornada_Realizada));
+        }
+        EXPECT_EQ(celula(d, Medida::Saldo), dia.SaldoTexto);
+    }
+    for (int k = 1; k <= 7; ++k) {
+        SCOPED_TRACE(k);
+        for (int m = 0; m < NumeroMedidas - 1; ++m)
+            EXPECT_EQ(total(k, Medida(m)), texto(guardado.Acumuladores[k][Medida(m)]));
+        EXPECT_EQ(total(k, Medida::Saldo), guardado.Acumuladores[k].SaldoTexto);
+    }
+    EXPECT_EQ(relogio(27, TP_Entrada)->text(), QStringLiteral("25:00"));
+    EXPECT_EQ(cartao->Linhas[28].Ajuste->text(), QStringLiteral("-1,5"));
 }
 
 }  // namespace
