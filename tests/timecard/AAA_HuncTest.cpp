@@ -57,6 +57,14 @@ TEST_F(AAA_HuncTest, ListsActiveEmployeesOfAllCompaniesOrOfTheChosenOne)
     EXPECT_FALSE(BancoDados.isOpen());
 }
 
+TEST_F(AAA_HuncTest, WithoutCompaniesAllActiveEmployeesAreListed)
+{
+    banco.abre().Execute(QStringLiteral("Delete From Empresas;"));
+    AAA_Hunc seletor;
+    EXPECT_EQ(itens(seletor.ui->Cbo_Empresa), QStringList{"*** TODAS ***"});
+    EXPECT_EQ(itens(seletor.ui->Cbo_Funcionario), (QStringList{"Ana Lima", "Bruno Alves", "Maria Souza"}));
+}
+
 TEST_F(AAA_HuncTest, AnEmployeeMustBeChosen)
 {
     AAA_Hunc seletor;
