@@ -23,6 +23,7 @@ test: build
 bench: build
 	$(BUILD)/benchmarks/engine_bench
 	$(BUILD)/benchmarks/recalculo_bench
+	$(BUILD)/benchmarks/cartao_bench
 
 clean:
 	rm -rf $(BUILD)

@@ -8,6 +8,7 @@
 #include "shell/Module1.h"
 #include "shell/Module1Janelas.h"
 #include "shell/Reorganiza.h"
+#include "timecard/AAA_Hunc.h"
 #include "ui_Menu.h"
 
 #include <QApplication>
@@ -29,11 +30,12 @@ Menu::Menu(QWidget* parent)
     ui->MNULUMBRA->setVisible(false);
 
     // Windows that are not part of this build yet.
-    for (QAction* pendente : {ui->mnuCadEmpresas, ui->mnuCadFuncionarios, ui->mnuCadJornadas, ui->mnuFeriados, ui->mnuBancoHoras,
+    for (QAction* pendente : {ui->mnuCadEmpresas, ui->mnuCadFuncionarios, ui->mnuCadJornadas, ui->mnuFeriados,
                               ui->mnuExtrato, ui->mnuRelSaldos, ui->mnuAtualizaOnLine, ui->menuSob1})
         pendente->setEnabled(false);
 
     connect(ui->mnusysRede, &QAction::triggered, this, &Menu::mnusysRede_Click);
+    connect(ui->mnuBancoHoras, &QAction::triggered, this, &Menu::mnuBancoHoras_Click);
     connect(ui->mnusysPrinter, &QAction::triggered, this, &Menu::mnusysPrinter_Click);
     connect(ui->mnusys6, &QAction::triggered, this, &Menu::mnusys6_Click);
     connect(ui->mnuFazerBackup, &QAction::triggered, this, &Menu::mnuFazerBackup_Click);
@@ -82,6 +84,11 @@ void Menu::AbreDocumento(const QString& arquivo, const QString& titulo)
 void Menu::mnusysRede_Click()
 {
     AbreJanela(new Conf_Rede(this));
+}
+
+void Menu::mnuBancoHoras_Click()
+{
+    AbreJanela(new AAA_Hunc(this));
 }
 
 void Menu::mnusysPrinter_Click()

@@ -32,6 +32,7 @@ private:
 
 private slots:
     void mnusysRede_Click();
+    void mnuBancoHoras_Click();
     void mnusysPrinter_Click();
     void mnusys6_Click();
     void mnuFazerBackup_Click();

@@ -6,6 +6,7 @@
 #include "shell/Menu.h"
 #include "shell/Module1.h"
 #include "tests/support/ProgramFolder.h"
+#include "timecard/AAA_Hunc.h"
 #include "ui_Conf_Rede.h"
 #include "ui_Menu.h"
 
@@ -66,9 +67,9 @@ TEST_F(MenuTest, MenuBarEntries)
     }
     EXPECT_EQ(separators, (QStringList{"lixo1", "lixo2", "lixo3", "lixo4", "lixofer", "lixo5", "lixo6", "lixoModelo",
                                        "lixo7", "lixo8", "lixo9"}));
-    for (QAction* entry : {menu.ui->mnusysRede, menu.ui->mnusys6, menu.ui->mnuFazerBackup, menu.ui->mnuRestauraBackup})
+    for (QAction* entry : {menu.ui->mnusysRede, menu.ui->mnusys6, menu.ui->mnuFazerBackup, menu.ui->mnuRestauraBackup,
+                           menu.ui->mnuBancoHoras})
         EXPECT_TRUE(entry->isEnabled()) << entry->objectName().toStdString();
-    EXPECT_FALSE(menu.ui->mnuBancoHoras->isEnabled());
 }
 
 TEST_F(MenuTest, DocumentsOpenThroughTheShellOrAreReportedMissing)
@@ -111,6 +112,22 @@ TEST_F(MenuTest, PrinterDialogAndDataFolderWindow)
         EXPECT_TRUE(abandonaEnabled);
         EXPECT_FALSE(gui::hourglassShown());  // the main window's activation
     }
+}
+
+TEST_F(MenuTest, TimeCardEntryShowsTheSelectorOnTheDataDatabase)
+{
+    Menu menu;
+    bool bancoAberto = false;
+    QTimer::singleShot(0, [&] {
+        auto* seletor = qobject_cast<AAA_Hunc*>(QApplication::activeModalWidget());
+        ASSERT_NE(seletor, nullptr);
+        bancoAberto = BancoDados.isOpen();
+        seletor->close();
+    });
+    menu.ui->mnuBancoHoras->trigger();
+    EXPECT_TRUE(bancoAberto);
+    EXPECT_FALSE(BancoDados.isOpen());
+    EXPECT_FALSE(gui::hourglassShown());
 }
 
 }  // namespace
