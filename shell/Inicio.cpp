@@ -45,18 +45,6 @@ void TomaInstancia(const QString& pasta)
     }
 }
 
-// Work databases left behind by a copy that ended during a print.
-void ApagaArquivosTrabalho()
-{
-    static const QRegularExpression nome(QStringLiteral("^TEMPO0\\d\\d\\.MDB$"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    QDir pasta(sys::programFolder());
-    for (const QString& arquivo : pasta.entryList(QDir::Files)) {
-        if (nome.match(arquivo).hasMatch() && arquivo.mid(5, 3) != QLatin1String("000"))
-            pasta.remove(arquivo);
-    }
-}
-
 // Windows-1252, as the IBGE file comes.
 QString DecodificaCp1252(const QByteArray& bytes)
 {

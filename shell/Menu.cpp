@@ -1,16 +1,19 @@
 #include "shell/Menu.h"
 
+#include "platform/dao/Dao.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
 #include "shell/Conf_Rede.h"
 #include "shell/Module1.h"
 #include "shell/Module1Janelas.h"
+#include "shell/Reorganiza.h"
 #include "timecard/AAA_Hunc.h"
 #include "ui_Menu.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QScreen>
 #include <QStyle>
 
@@ -27,14 +30,16 @@ Menu::Menu(QWidget* parent)
     ui->MNULUMBRA->setVisible(false);
 
     // Windows that are not part of this build yet.
-    for (QAction* pendente : {ui->mnusys6, ui->mnuFazerBackup, ui->mnuRestauraBackup, ui->mnuCadEmpresas,
-                              ui->mnuCadFuncionarios, ui->mnuCadJornadas, ui->mnuFeriados,
+    for (QAction* pendente : {ui->mnuCadEmpresas, ui->mnuCadFuncionarios, ui->mnuCadJornadas, ui->mnuFeriados,
                               ui->mnuExtrato, ui->mnuRelSaldos, ui->mnuAtualizaOnLine, ui->menuSob1})
         pendente->setEnabled(false);
 
     connect(ui->mnusysRede, &QAction::triggered, this, &Menu::mnusysRede_Click);
     connect(ui->mnuBancoHoras, &QAction::triggered, this, &Menu::mnuBancoHoras_Click);
     connect(ui->mnusysPrinter, &QAction::triggered, this, &Menu::mnusysPrinter_Click);
+    connect(ui->mnusys6, &QAction::triggered, this, &Menu::mnusys6_Click);
+    connect(ui->mnuFazerBackup, &QAction::triggered, this, &Menu::mnuFazerBackup_Click);
+    connect(ui->mnuRestauraBackup, &QAction::triggered, this, &Menu::mnuRestauraBackup_Click);
     connect(ui->mnuManual, &QAction::triggered, this, &Menu::mnuManual_Click);
     connect(ui->mnuModelo, &QAction::triggered, this, &Menu::mnuModelo_Click);
     connect(ui->mnuConectaSite, &QAction::triggered, this, &Menu::mnuConectaSite_Click);
@@ -93,6 +98,69 @@ void Menu::mnusysPrinter_Click()
     gui::setDefaultPointer();
 }
 
+void Menu::mnusys6_Click()
+{
+    AbreJanela(new Reorganiza(this));
+}
+
+void Menu::mnuFazerBackup_Click()
+{
+    FazBackup(true);
+}
+
+void Menu::mnuRestauraBackup_Click()
+{
+    const QString titulo = QStringLiteral("Recuperação de Cópia de Segurança");
+    if (gui::message(QStringLiteral("O Banco de Dados do seu sistema contém registros que serão eliminados.\r\r"
+                                    "Deseja continuar esta operação?"),
+                     gui::Icon::Question, titulo, gui::Buttons::YesNo, this) != gui::Answer::Yes)
+        return;
+    const auto escolhido = gui::openFile(QStringLiteral("*.BAK"),
+                                         QStringLiteral("Selecione o arquivo de backup a ser Recuperado"),
+                                         CaminhoDados, this);
+    if (!escolhido)
+        return;
+    const QString arquivo = sys::findFile(*escolhido);
+    const QString nome = arquivo.isEmpty() ? QString() : QFileInfo(arquivo).fileName().toUpper();
+    if (!nome.endsWith(QLatin1String("BAK")) || nome.size() != 10) {
+        gui::message(QStringLiteral("Nome do Arquivo Inválido !"), gui::Icon::Information, QStringLiteral("Atenção"),
+                     gui::Buttons::Ok, this);
+        return;
+    }
+
+    try {
+        // The data database is replaced only while no one has it open.
+        dao::FolderLock sozinho(CaminhoDados);
+        bool nosso = false;
+        try {
+            dao::Database copia = dao::Database::OpenDatabase(arquivo, false, true);
+            nosso = TemTabelas(copia, TabelasDados);
+        } catch (const dao::DaoInUse&) {
+            throw;
+        } catch (const dao::DaoError&) {
+            // Not a database of ours.
+        }
+        if (!nosso) {
+            gui::message(QStringLiteral("O arquivo %1 não é uma cópia do Banco de Dados. Nada foi alterado.").arg(arquivo),
+                         gui::Icon::Information, QStringLiteral("Atenção"), gui::Buttons::Ok, this);
+            return;
+        }
+        // Copied beside DADOS32.MDB, then renamed over it.
+        sys::copyFile(arquivo, CaminhoNoDados(ArquivoDados));
+    } catch (const dao::DaoInUse&) {
+        MensagemArquivosEmUso(this);
+        return;
+    } catch (const std::runtime_error& erro) {
+        gui::message(QStringLiteral("Não foi possível recuperar a cópia de segurança: %1\r\r"
+                                    "O Banco de Dados não foi alterado.")
+                         .arg(QString::fromUtf8(erro.what())),
+                     gui::Icon::Critical, titulo, gui::Buttons::Ok, this);
+        return;
+    }
+    gui::message(QStringLiteral("Operação completada com sucesso."), gui::Icon::Information, titulo,
+                 gui::Buttons::Ok, this);
+}
+
 void Menu::mnuManual_Click()
 {
     AbreDocumento(QStringLiteral("MANUAL_ORVAN.DOC"), QStringLiteral("Atenção: Manual Inexistente "));
@@ -118,6 +186,7 @@ void Menu::mnusys_sai_Click()
 
 void Menu::closeEvent(QCloseEvent* event)
 {
+    FazBackup(false);
     gui::setHourglass();
     event->accept();
     QApplication::quit();

@@ -34,6 +34,9 @@ private slots:
     void mnusysRede_Click();
     void mnuBancoHoras_Click();
     void mnusysPrinter_Click();
+    void mnusys6_Click();
+    void mnuFazerBackup_Click();
+    void mnuRestauraBackup_Click();
     void mnuManual_Click();
     void mnuModelo_Click();
     void mnuConectaSite_Click();

@@ -2,6 +2,7 @@
 
 #include "platform/sys/Sys.h"
 
+#include <QFile>
 #include <QDir>
 #include <QRegularExpression>
 
@@ -133,6 +134,30 @@ void PreencheNomeMes()
                QStringLiteral("Outubro"),
                QStringLiteral("Novembro"),
                QStringLiteral("Dezembro")};
+}
+
+void ApagaArquivosTrabalho()
+{
+    static const QRegularExpression nome(QStringLiteral("^TEMPO0\\d\\d\\.MDB$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QDir pasta(sys::programFolder());
+    for (const QString& arquivo : pasta.entryList(QDir::Files)) {
+        if (nome.match(arquivo).hasMatch() && arquivo.mid(5, 3) != QLatin1String("000"))
+            pasta.remove(arquivo);
+    }
+}
+
+QString NomeBackup(const QDate& dia)
+{
+    return dia.toString(QStringLiteral("ddMMyy")) + QStringLiteral(".BAK");
+}
+
+void CompactaEmNovo(const QString& origem, const QString& novo)
+{
+    const QString antigo = sys::findFile(novo);
+    if (!antigo.isEmpty() && !QFile::remove(antigo))
+        throw dao::DaoError(QStringLiteral("Não foi possível apagar o arquivo %1.").arg(antigo));
+    dao::CompactDatabase(origem, novo);
 }
 
 QVariant AjustaData(QVariant& valor)

@@ -59,6 +59,17 @@ QString PastaAbsoluta(const QString& pasta);
 // Fills NomeMes.
 void PreencheNomeMes();
 
+// Deletes the work databases (TEMPO001.MDB to TEMPO099.MDB) left in the
+// program folder, where they are made, by a run that ended during a print.
+void ApagaArquivosTrabalho();
+
+// The name of a day's backup of the data database: ddmmyy.BAK.
+QString NomeBackup(const QDate& dia);
+
+// Compacts a database into the new file `novo`; a `novo` left behind by a
+// run that failed is removed first. The original stays as it is.
+void CompactaEmNovo(const QString& origem, const QString& novo);
+
 // --- Shared routines --------------------------------------------------------
 
 // Completes a typed date text (ddmmyy, ddmmyyyy, dd/mm/yy) to dd/mm/yyyy with

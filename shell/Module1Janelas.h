@@ -34,6 +34,15 @@ void CarregaUF(QComboBox* combo);
 // locate it for as long as it fails; ends the program when the user gives up.
 void AbreBancoDados();
 
+// Today's backup of the data database, ddmmyy.BAK in the data folder.
+// Forced (the menu) it is made again; otherwise (the close of the main
+// window) it is offered only while it is not there yet.
+void FazBackup(bool forcado);
+
+// "Verifique se algum usuário está usando o Programa ...": a run refused or
+// broken off, most often because another workstation has the files open.
+void MensagemArquivosEmUso(QWidget* janela = nullptr);
+
 // Copies the data folder's TEMPO32.MDB to the first free TEMPO001..099.MDB of
 // the program folder and opens it into BancoTrabalho.
 void CriaArquivoTrabalho();

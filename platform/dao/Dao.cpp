@@ -4,6 +4,7 @@
 #include "platform/sys/NumberText.h"
 #include "platform/sys/Sys.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -13,7 +14,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <vector>
+
+#include <unistd.h>
 
 namespace dao {
 
@@ -33,6 +37,7 @@ const QString noCurrentRecord = QStringLiteral("Não há registro corrente.");
 // The connection a database and its record sets share; the database closes
 // it, the record sets only see that it is gone.
 struct Connection {
+    std::optional<FolderLock> lock;  // the folder's, held while the file is open; released last
     Handle db;
     QString path;
     bool readOnly = false;
@@ -44,6 +49,7 @@ struct Connection {
     {
         statements.clear();
         db.reset();
+        lock.reset();
     }
 };
 
@@ -61,6 +67,8 @@ bool isBusy(int rc)
                       .arg(QString::fromUtf8(sqlite3_errmsg(db)));
     if (!sql.isEmpty())
         message += QStringLiteral("\n") + sql.trimmed();
+    if (isBusy(rc))
+        throw DaoInUse(message);
     throw DaoError(message);
 }
 
@@ -551,7 +559,7 @@ Database Database::OpenDatabase(const QString& path, bool exclusive, bool readOn
         if (rc == SQLITE_OK)
             rc = sqlite3_step(probe);
         if (isBusy(rc))
-            throw DaoError(locked);
+            throw DaoInUse(locked);
         if ((rc & 0xFF) == SQLITE_NOTADB)
             throw DaoError(foreign);
         if (rc != SQLITE_ROW)
@@ -560,6 +568,10 @@ Database Database::OpenDatabase(const QString& path, bool exclusive, bool readOn
         if (sqlite3_column_int(probe, 0) != sqlite::applicationId)
             throw DaoError(foreign);
     }
+
+    // Only a file of ours brings the folder's lock file into being.
+    conn->lock.emplace(QFileInfo(real).absolutePath(),
+                       exclusive ? FolderLock::Mode::Exclusive : FolderLock::Mode::Shared);
 
     try {
         // The data folder may be a network share: no WAL there.
@@ -577,7 +589,7 @@ Database Database::OpenDatabase(const QString& path, bool exclusive, bool readOn
         }
     } catch (const DaoError&) {
         if (isBusy(sqlite3_extended_errcode(db)))
-            throw DaoError(locked);
+            throw DaoInUse(locked);
         throw;
     }
 
@@ -658,6 +670,47 @@ void Database::Rollback()
 bool Database::inTransaction() const
 {
     return isOpen() && !sqlite3_get_autocommit(d->conn->db.get());
+}
+
+// --- Repair and compaction ---------------------------------------------------
+
+void RepairDatabase(const QString& path)
+{
+    Database database = Database::OpenDatabase(path, true);
+    sqlite3* db = database.handle();
+    Statement statement = prepare(db, QStringLiteral("PRAGMA integrity_check"));
+    QStringList problems;
+    while (step(db, statement.get())) {
+        const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0)));
+        if (line != QLatin1String("ok"))
+            problems << line;
+    }
+    statement.reset();
+    database.Close();
+    if (!problems.isEmpty())
+        throw DaoError(QStringLiteral("O arquivo %1 está danificado:\n%2")
+                           .arg(path, problems.mid(0, 5).join(QLatin1Char('\n'))));
+}
+
+void CompactDatabase(const QString& from, const QString& to)
+{
+    Database database = Database::OpenDatabase(from, true);
+    if (QFileInfo::exists(to) || sys::fileExists(to))
+        throw DaoError(QStringLiteral("O arquivo %1 já existe.").arg(to));
+    const auto discard = [&to] { QFile::remove(to); };
+    try {
+        database.Execute(QStringLiteral("VACUUM INTO ?"), {to});
+        // SQLite does not sync the copy it writes.
+        QFile copy(to);
+        if (!copy.open(QIODevice::ReadWrite) || ::fsync(copy.handle()) != 0)
+            throw DaoError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(to));
+        copy.setPermissions(QFile::permissions(database.path()));
+    } catch (...) {
+        database.Close();
+        discard();
+        throw;
+    }
+    database.Close();
 }
 
 // --- Recordset ----------------------------------------------------------------

@@ -38,6 +38,39 @@ private:
     QString m_message;
 };
 
+// Refused because another user has the file or its folder open.
+class DaoInUse : public DaoError {
+public:
+    using DaoError::DaoError;
+};
+
+// The lock of the databases of one folder, across processes and
+// workstations. Every open database holds its folder's lock shared; an
+// exclusive lock is refused (DaoInUse) while any other database of the
+// folder is open, in this process too, and keeps other processes from
+// opening one meanwhile. Databases this process opens in the folder while it
+// holds the lock alone are part of that work and are let in.
+class FolderLock {
+public:
+    enum class Mode { Shared, Exclusive };
+
+    explicit FolderLock(const QString& folder, Mode mode = Mode::Exclusive);
+    ~FolderLock();
+    FolderLock(FolderLock&&) noexcept;
+    FolderLock& operator=(FolderLock&&) noexcept;
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    void release();
+
+    // The lock file every workstation meets in the folder.
+    static const QString fileName;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
 enum class RecordsetType {
     Table,    // a whole table, updatable
     Dynaset,  // a query on one table, updatable
@@ -58,6 +91,8 @@ public:
 
     // Opens an existing file (never creates one). Fails on a missing file, a
     // file that is not one of ours, or a file locked by another program.
+    // Holds the folder's lock, shared, or alone when exclusive (DaoInUse when
+    // that is refused).
     static Database OpenDatabase(const QString& path, bool exclusive = false, bool readOnly = false);
 
     bool isOpen() const;
@@ -162,6 +197,16 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// DBEngine.RepairDatabase. SQLite has nothing to mend: the whole file is
+// checked and a damaged one is an error. Needs the folder to itself.
+void RepairDatabase(const QString& path);
+
+// DBEngine.CompactDatabase: writes a compacted copy of `from` into `to`,
+// which must not exist yet; `from` is left as it was. The copy is on the
+// disk when this returns, and has the original's permissions. Needs the
+// folder of `from` to itself.
+void CompactDatabase(const QString& from, const QString& to);
 
 // Text comparison as the data database does it: case- and accent-insensitive.
 int compareText(const QString& a, const QString& b);

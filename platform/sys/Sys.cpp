@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -234,6 +235,23 @@ void releaseInstanceLock()
     ::close(g_lockFd);
     g_lockFd = -1;
     g_lockPath.clear();
+}
+
+void replaceFile(const QString& from, const QString& to)
+{
+    // An existing target keeps its spelling.
+    QString target = findFile(to);
+    if (target.isEmpty())
+        target = to;
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(target).constData()) != 0)
+        fail(QStringLiteral("Não foi possível renomear %1 para %2: %3.").arg(from, target, errorText(errno)));
+    // The new name is on the disk only once the folder is.
+    const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder != -1) {
+        ::fsync(folder);
+        ::close(folder);
+    }
 }
 
 QDate today()

@@ -37,6 +37,10 @@ bool fileExists(const QString& path);
 // the cause.
 void copyFile(const QString& from, const QString& to);
 
+// Puts a finished file in the place of another in one step (a rename over
+// it, in the same folder), so that the target is always either the old or
+// the new file. Throws std::runtime_error on failure, the target as it was.
+void replaceFile(const QString& from, const QString& to);
 // The cause of a failed file operation (an errno value), in words for the user.
 QString errorText(int errnum);
 

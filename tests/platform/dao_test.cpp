@@ -1,4 +1,5 @@
 #include "platform/dao/Dao.h"
+#include "tests/support/OtherWorkstation.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,8 @@
 
 using dao::Database;
 using dao::DaoError;
+using dao::DaoInUse;
+using dao::FolderLock;
 using dao::Recordset;
 using dao::RecordsetType;
 
@@ -610,6 +613,82 @@ TEST_F(DaoTest, ExclusiveOpenKeepsOthersOut)
     holder.Close();
     Database after = Database::OpenDatabase(path("LOGON32.MDB"));
     EXPECT_EQ(after.scalar("Select Caminho From Configuracao"), QString("C:\\ORVAN"));
+}
+
+TEST_F(DaoTest, FolderLockIsRefusedWhileADatabaseOfTheFolderIsOpen)
+{
+    // This process's own open database counts.
+    EXPECT_THROW(FolderLock{dir.path()}, DaoInUse);
+    db.Close();
+
+    {
+        testing_support::OtherWorkstation other(path("DADOS32.MDB"));
+        EXPECT_THROW(FolderLock{dir.path()}, DaoInUse);
+        EXPECT_THROW(dao::RepairDatabase(path("TEMPO32.MDB")), DaoInUse);
+        EXPECT_THROW(dao::CompactDatabase(path("DADOS32.MDB"), path("DADOSNEW.MDB")), DaoInUse);
+        EXPECT_FALSE(QFile::exists(path("DADOSNEW.MDB")));
+        // Sharing is the norm.
+        EXPECT_NO_THROW(Database::OpenDatabase(path("LOGON32.MDB")));
+    }
+
+    FolderLock lock(dir.path());
+    // The holder's own work opens databases of the folder; others stay out.
+    Database mine = Database::OpenDatabase(path("LOGON32.MDB"));
+    EXPECT_THROW(testing_support::OtherWorkstation{path("DADOS32.MDB")}, std::runtime_error);
+    mine.Close();
+    lock.release();
+    EXPECT_NO_THROW(testing_support::OtherWorkstation{path("DADOS32.MDB")});
+}
+
+TEST_F(DaoTest, RepairChecksTheWholeFile)
+{
+    dao::inTransaction(db, [&] {
+        for (int i = 0; i < 2000; ++i)
+            addDay(1, QDate(2013, 1, 1).addDays(i));
+    });
+    db.Close();
+    EXPECT_NO_THROW(dao::RepairDatabase(path("DADOS32.MDB")));
+
+    // Garbage in the middle of the file, past the header the open reads.
+    QFile file(path("DADOS32.MDB"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_GT(file.size(), 16 * 4096);
+    file.seek(file.size() / 2 / 4096 * 4096);
+    file.write(QByteArray(4096, '\x5A'));
+    file.close();
+    EXPECT_THROW(dao::RepairDatabase(path("DADOS32.MDB")), DaoError);
+    EXPECT_THROW(dao::RepairDatabase(path("NADA32.MDB")), DaoError);
+}
+
+TEST_F(DaoTest, CompactionWritesANewFileAndLeavesTheOriginal)
+{
+    dao::inTransaction(db, [&] {
+        for (int i = 0; i < 500; ++i)
+            addDay(1, QDate(2013, 1, 1).addDays(i));
+    });
+    db.Execute("DELETE FROM Banco_Horas WHERE Data >= ?", {QDate(2013, 3, 1)});
+    db.Close();
+    const QByteArray before = [&] {
+        QFile f(path("DADOS32.MDB"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    dao::CompactDatabase(path("DADOS32.MDB"), path("DADOSNEW.MDB"));
+    QFile original(path("DADOS32.MDB"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), before);
+    EXPECT_LT(QFileInfo(path("DADOSNEW.MDB")).size(), before.size());
+    Database copy = Database::OpenDatabase(path("DADOSNEW.MDB"));
+    EXPECT_EQ(copy.scalar("SELECT count(*) FROM Banco_Horas").toLongLong(), 59);
+    // The copy is one of ours, with the Jet-like text order.
+    EXPECT_EQ(copy.scalar("SELECT count(*) FROM Funcionarios WHERE Nome = ?", {"x"}).toLongLong(), 0);
+    copy.Close();
+
+    // A target that exists is an error and stays as it was.
+    ASSERT_TRUE(QFile::copy(path("LOGON32.MDB"), path("TEMPONEW.MDB")));
+    const qint64 size = QFileInfo(path("TEMPONEW.MDB")).size();
+    EXPECT_THROW(dao::CompactDatabase(path("TEMPO32.MDB"), path("TEMPONEW.MDB")), DaoError);
+    EXPECT_EQ(QFileInfo(path("TEMPONEW.MDB")).size(), size);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // pt-BR number texts and the case-insensitive file services.
 #include "platform/sys/NumberText.h"
 #include "platform/sys/Sys.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,9 +11,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <csignal>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -90,6 +88,30 @@ TEST(Files, FoundWithoutRegardToCaseAndCopiedWhole)
     EXPECT_EQ(sys::joinPath("", "DADOS32.MDB"), QStringLiteral("/DADOS32.MDB"));
 }
 
+TEST(Files, ReplacedInOneStep)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const QString& name, const QByteArray& content) {
+        QFile out(dir.filePath(name));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    };
+    const auto read = [&](const QString& name) {
+        QFile in(dir.filePath(name));
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("(nenhum)");
+    };
+    write("DADOS32.MDB", "antigo");
+    write("DADOSNEW.MDB", "novo");
+    sys::replaceFile(dir.filePath("DADOSNEW.MDB"), dir.filePath("dados32.mdb"));
+    EXPECT_EQ(read("DADOS32.MDB"), QByteArray("novo"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("DADOSNEW.MDB")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("dados32.mdb")));
+
+    // A failed replacement leaves the target alone.
+    EXPECT_THROW(sys::replaceFile(dir.filePath("DADOSNEW.MDB"), dir.filePath("DADOS32.MDB")), std::runtime_error);
+    EXPECT_EQ(read("DADOS32.MDB"), QByteArray("novo"));
+}
+
 // A write that fails part-way (here the file-size limit; a full disk alike)
 // leaves the target as it was and no temporary file, and says why.
 TEST(Files, CopyThatCannotBeWrittenWholeChangesNothing)
@@ -113,19 +135,13 @@ TEST(Files, CopyThatCannotBeWrittenWholeChangesNothing)
             old.write(c.oldTarget);
         }
 
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{};
-        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-        rlimit small = saved;
-        small.rlim_cur = 64 * 1024;
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
         QString error;
         try {
+            testing_support::FileSizeLimit limit(64 * 1024);
             sys::copyFile(source.fileName(), target);
         } catch (const std::runtime_error& e) {
             error = QString::fromUtf8(e.what());
         }
-        ::setrlimit(RLIMIT_FSIZE, &saved);
 
         EXPECT_TRUE(error.contains(target)) << error.toStdString();
         EXPECT_TRUE(error.contains(sys::errorText(EFBIG))) << error.toStdString();

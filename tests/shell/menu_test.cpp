@@ -67,8 +67,9 @@ TEST_F(MenuTest, MenuBarEntries)
     }
     EXPECT_EQ(separators, (QStringList{"lixo1", "lixo2", "lixo3", "lixo4", "lixofer", "lixo5", "lixo6", "lixoModelo",
                                        "lixo7", "lixo8", "lixo9"}));
-    EXPECT_TRUE(menu.ui->mnusysRede->isEnabled());
-    EXPECT_TRUE(menu.ui->mnuBancoHoras->isEnabled());
+    for (QAction* entry : {menu.ui->mnusysRede, menu.ui->mnusys6, menu.ui->mnuFazerBackup, menu.ui->mnuRestauraBackup,
+                           menu.ui->mnuBancoHoras})
+        EXPECT_TRUE(entry->isEnabled()) << entry->objectName().toStdString();
 }
 
 TEST_F(MenuTest, DocumentsOpenThroughTheShellOrAreReportedMissing)

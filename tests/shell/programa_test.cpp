@@ -85,6 +85,9 @@ Resultado runProgram(const QString& program, const QString& workingFolder, const
     return run;
 }
 
+// The day's backup, offered when the main window closes.
+const char* const backupOffer = "Cópia de Arquivo|O BACKUP de hoje ainda não foi feito.";
+
 TEST(Programa, EveryEndReleasesTheLockAndGivesItsStatus)
 {
     const struct {
@@ -96,11 +99,12 @@ TEST(Programa, EveryEndReleasesTheLockAndGivesItsStatus)
         int status;
         const char* message;   // part of the one message shown, or "" for none
     } cases[] = {
-        {"Sair in the Sistema menu", Situacao::Plain, "sair", "", nullptr, 0, ""},
-        {"close box", Situacao::Plain, "fechar", "", nullptr, 0, ""},
-        {"empty lock file", Situacao::LockLeft, "sair", "", "", 0, ""},
-        {"garbled lock file", Situacao::LockLeft, "sair", "", "\x01\xff\xfe garbage", 0, ""},
-        {"lock file of another host", Situacao::LockLeft, "sair", "", "4242\nOrvan\noutro-computador\n", 0, ""},
+        {"Sair in the Sistema menu", Situacao::Plain, "sair", "Não", nullptr, 0, backupOffer},
+        {"close box", Situacao::Plain, "fechar", "Não", nullptr, 0, backupOffer},
+        {"empty lock file", Situacao::LockLeft, "sair", "Não", "", 0, backupOffer},
+        {"garbled lock file", Situacao::LockLeft, "sair", "Não", "\x01\xff\xfe garbage", 0, backupOffer},
+        {"lock file of another host", Situacao::LockLeft, "sair", "Não", "4242\nOrvan\noutro-computador\n", 0,
+         backupOffer},
         {"another copy runs", Situacao::LockHeld, "sair", "", nullptr, 0, "Atenção|Este aplicativo do Sistema Vek já está ativo"},
         {"No to the data question", Situacao::DataMissing, "sair", "Não", nullptr, 0,
          "ATENÇÃO! ARQUIVO NÃO ENCONTRADO|"},
@@ -178,6 +182,25 @@ TEST(Programa, EveryEndReleasesTheLockAndGivesItsStatus)
         }
         fs::permissions(folder, fs::perms(0755));
     }
+}
+
+TEST(Programa, ClosingMakesTheDaysBackupWhenTheUserWantsIt)
+{
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const fs::path folder = fs::path(temporary.path().toStdString()) / "Orvan";
+    makeProgramFolder(folder);
+    const QString program = QString::fromStdString((folder / "Orvan").string());
+
+    const Resultado run = runProgram(program, temporary.path(), "fechar", "Sim", false);
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.messages.size(), 2) << run.messages.join("\n").toStdString();
+    EXPECT_TRUE(run.messages[0].startsWith(QString::fromUtf8(backupOffer)));
+    EXPECT_TRUE(run.messages[1].startsWith("Cópia de Arquivo|Arquivo ")) << run.messages[1].toStdString();
+    const QString name = QDate::currentDate().toString("ddMMyy") + ".BAK";
+    EXPECT_TRUE(run.messages[1].endsWith(name + " foi copiado com sucesso.")) << run.messages[1].toStdString();
+    EXPECT_TRUE(fs::exists(folder / name.toStdString()));
+    EXPECT_FALSE(fs::exists(folder / "Orvan.lck"));
 }
 
 }  // namespace

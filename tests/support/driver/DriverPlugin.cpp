@@ -39,10 +39,13 @@ private:
         }
         const QString end = qEnvironmentVariable("ORVAN_DRIVER_END");
         auto* menu = qobject_cast<QMainWindow*>(findWindow(QStringLiteral("Menu")));
-        if (!menu || !menu->isVisible() || QApplication::activeModalWidget())
+        if (m_ending || !menu || !menu->isVisible() || QApplication::activeModalWidget())
             return;
+        // Posted, not sent: the close asks questions, which this timer must
+        // be free to answer.
         if (end == QLatin1String("fechar")) {
-            menu->close();
+            m_ending = true;
+            QMetaObject::invokeMethod(menu, &QWidget::close, Qt::QueuedConnection);
         } else if (end == QLatin1String("sair")) {
             auto* sistema = menu->findChild<QMenu*>(QStringLiteral("mnuSys"));
             auto* sair = menu->findChild<QAction*>(QStringLiteral("mnusys_sai"));
@@ -53,10 +56,12 @@ private:
                 return;
             }
             sistema->setActiveAction(sair);
-            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QApplication::sendEvent(sistema, &enter);
+            m_ending = true;
+            QApplication::postEvent(sistema, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
         }
     }
+
+    bool m_ending = false;
 
     static QWidget* findWindow(const QString& name)
     {

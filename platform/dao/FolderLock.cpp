@@ -1,0 +1,134 @@
+#include "platform/dao/Dao.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace dao {
+
+const QString FolderLock::fileName = QStringLiteral("ORVAN.LDB");
+
+namespace {
+
+// Record locks belong to the process: one descriptor per lock file, or
+// closing a second one would drop the lock. The counts say who in this
+// process holds it.
+struct Holding {
+    int fd = -1;  // -1: the folder cannot hold a lock file (read-only)
+    int shared = 0;
+    int exclusive = 0;
+};
+
+QHash<QString, Holding>& holdings()
+{
+    static QHash<QString, Holding> table;
+    return table;
+}
+
+// 0, or the errno of the refusal (EAGAIN or EACCES: another process holds
+// a lock that conflicts).
+int setLock(int fd, short type) noexcept
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    while (fcntl(fd, F_SETLK, &lock) == -1) {
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+QString inUse(const QString& folder)
+{
+    return QStringLiteral("Os arquivos da pasta %1 estão em uso por outro usuário.").arg(QDir::toNativeSeparators(folder));
+}
+
+}  // namespace
+
+struct FolderLock::Impl {
+    QString key;
+    Mode mode = Mode::Shared;
+};
+
+FolderLock::FolderLock(const QString& folder, Mode mode)
+{
+    const QFileInfo info(folder);
+    QString key = info.canonicalFilePath();
+    if (key.isEmpty())
+        key = info.absoluteFilePath();
+    auto& table = holdings();
+    auto it = table.find(key);
+
+    if (it == table.end()) {
+        const QByteArray path = QFile::encodeName(QDir(key).filePath(fileName));
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd == -1 && mode == Mode::Exclusive)
+            throw DaoError(QStringLiteral("Não foi possível criar o arquivo de bloqueio %1: %2")
+                               .arg(QFile::decodeName(path), QString::fromLocal8Bit(std::strerror(errno))));
+        if (fd != -1) {
+            const int refused = setLock(fd, mode == Mode::Exclusive ? F_WRLCK : F_RDLCK);
+            if (refused) {
+                ::close(fd);
+                if (refused == EAGAIN || refused == EACCES)
+                    throw DaoInUse(inUse(key));
+                throw DaoError(QStringLiteral("Não foi possível bloquear o arquivo %1: %2")
+                                   .arg(QFile::decodeName(path), QString::fromLocal8Bit(std::strerror(refused))));
+            }
+        }
+        it = table.insert(key, Holding{fd, 0, 0});
+    } else if (mode == Mode::Exclusive && it->exclusive == 0) {
+        // This process has a database of the folder open itself.
+        throw DaoInUse(inUse(key));
+    }
+
+    (mode == Mode::Exclusive ? it->exclusive : it->shared) += 1;
+    d = std::make_unique<Impl>();
+    d->key = key;
+    d->mode = mode;
+}
+
+FolderLock::~FolderLock()
+{
+    release();
+}
+
+FolderLock::FolderLock(FolderLock&&) noexcept = default;
+
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        d = std::move(other.d);
+    }
+    return *this;
+}
+
+void FolderLock::release()
+{
+    if (!d)
+        return;
+    auto& table = holdings();
+    const auto it = table.find(d->key);
+    if (it != table.end()) {
+        (d->mode == Mode::Exclusive ? it->exclusive : it->shared) -= 1;
+        if (it->shared == 0 && it->exclusive == 0) {
+            if (it->fd != -1)
+                ::close(it->fd);  // drops the lock
+            table.erase(it);
+        } else if (it->exclusive == 0 && it->fd != -1) {
+            // Back to shared for the databases still open; a downgrade is never refused.
+            setLock(it->fd, F_RDLCK);
+        }
+    }
+    d.reset();
+}
+
+}  // namespace dao

@@ -1,0 +1,159 @@
+#include "shell/Reorganiza.h"
+
+#include "platform/dao/Dao.h"
+#include "platform/sys/Sys.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Windows.h"
+#include "shell/Module1.h"
+#include "shell/Module1Janelas.h"
+#include "timecard/Recalcula.h"
+#include "ui_Reorganiza.h"
+
+#include <QFile>
+#include <QStyle>
+
+#include <exception>
+#include <optional>
+
+namespace {
+
+const QString Titulo = QStringLiteral("Reorganização de Arquivos");
+
+struct Arquivo {
+    QString pasta;
+    QString nome;
+    QString novo;  // the compacted copy, before it takes the file's place
+};
+
+// In the order they are repaired and compacted.
+QVector<Arquivo> Arquivos()
+{
+    return {{CaminhoDados, ArquivoDados, QStringLiteral("DADOSNEW.MDB")},
+            {CaminhoDados, ArquivoModeloTrabalho, QStringLiteral("TEMPONEW.MDB")},
+            {sys::programFolder(), ArquivoLogon, QStringLiteral("LOGONNEW.MDB")}};
+}
+
+QString Caminho(const QString& pasta, const QString& nome)
+{
+    const QString achado = sys::findFile(sys::joinPath(pasta, nome));
+    return achado.isEmpty() ? sys::joinPath(pasta, nome) : achado;
+}
+
+}  // namespace
+
+Reorganiza::Reorganiza(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+    , ui(new Ui::Reorganiza)
+{
+    ui->setupUi(this);
+    setFixedSize(size());
+    ui->ImagemReparar->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(32, 32));
+    ui->ImagemCompactar->setPixmap(style()->standardIcon(QStyle::SP_TrashIcon).pixmap(32, 32));
+    ui->ImagemRecalcular->setPixmap(style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(32, 32));
+    connect(ui->Grava, &QPushButton::clicked, this, &Reorganiza::Grava_Click);
+    connect(ui->Sai, &QPushButton::clicked, this, &Reorganiza::Sai_Click);
+    CentraForm(this);
+}
+
+Reorganiza::~Reorganiza()
+{
+    delete ui;
+}
+
+void Reorganiza::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    gui::setDefaultPointer();
+}
+
+void Reorganiza::done(int resultado)
+{
+    gui::setHourglass();
+    QDialog::done(resultado);
+}
+
+void Reorganiza::Sai_Click()
+{
+    close();
+}
+
+void Reorganiza::Grava_Click()
+{
+    if (!ui->Reparar->isChecked() && !ui->Compactar->isChecked() && !ui->Recalcular->isChecked()) {
+        gui::message(QStringLiteral("Selecione antes o procedimento desejado."), gui::Icon::Information,
+                     QStringLiteral("Atenção"), gui::Buttons::Ok, this);
+        return;
+    }
+    gui::message(QStringLiteral("Qualquer problema que venha a ocorrer durante o processamento deste programa, "
+                                "ocasionará falhas IRRECUPERÁVEIS na integridade de seus arquivos.\r\r"
+                                "Portanto, certifique-se de possuir cópias de segurança 'BACKUP', para que as "
+                                "informações perdidas possam ser recuperadas caso isso se faça necessário ..."),
+                 gui::Icon::Critical, QStringLiteral("Atenção"), gui::Buttons::Ok, this);
+    if (gui::message(QStringLiteral("Deseja iniciar agora ?"), gui::Icon::Question, Titulo, gui::Buttons::YesNo,
+                     this) != gui::Answer::Yes)
+        return;
+
+    gui::setHourglass();
+    try {
+        if (ui->Reparar->isChecked() || ui->Compactar->isChecked()) {
+            // Files are replaced only while no one else has them open.
+            dao::FolderLock dados(CaminhoDados);
+            dao::FolderLock programa(sys::programFolder());
+            if (ui->Reparar->isChecked())
+                Repara();
+            if (ui->Compactar->isChecked())
+                Compacta();
+        }
+        if (ui->Recalcular->isChecked())
+            RecalculaFuncionarios();
+        ApagaArquivosTrabalho();
+    } catch (const std::exception&) {
+        gui::setDefaultPointer();
+        MensagemArquivosEmUso(this);
+        close();
+        return;
+    }
+    gui::setDefaultPointer();
+    gui::message(QStringLiteral("Operação Completada com Sucesso ..."), gui::Icon::Information, Titulo,
+                 gui::Buttons::Ok, this);
+    close();
+}
+
+void Reorganiza::Repara()
+{
+    for (const Arquivo& arquivo : Arquivos())
+        dao::RepairDatabase(Caminho(arquivo.pasta, arquivo.nome));
+}
+
+void Reorganiza::Compacta()
+{
+    const QVector<Arquivo> arquivos = Arquivos();
+    QStringList escritos;
+    try {
+        for (const Arquivo& arquivo : arquivos) {
+            const QString novo = sys::joinPath(arquivo.pasta, arquivo.novo);
+            CompactaEmNovo(Caminho(arquivo.pasta, arquivo.nome), novo);
+            escritos << novo;
+        }
+    } catch (...) {
+        for (const QString& novo : escritos)
+            QFile::remove(novo);
+        throw;
+    }
+    // Each original stays until its compacted copy takes its place.
+    for (int i = 0; i < arquivos.size(); ++i)
+        sys::replaceFile(escritos[i], Caminho(arquivos[i].pasta, arquivos[i].nome));
+}
+
+void Reorganiza::RecalculaFuncionarios()
+{
+    AbreBancoDados();
+    try {
+        RecalculaCartoes(QString(), {}, QString(), this);
+    } catch (...) {
+        BancoDados.Close();
+        throw;
+    }
+    BancoDados.Close();
+}

@@ -1,0 +1,264 @@
+// The daily backup of the data database.
+#include "platform/dao/Dao.h"
+#include "platform/sys/Sys.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Windows.h"
+#include "shell/Module1.h"
+#include "shell/Menu.h"
+#include "shell/Module1Janelas.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/OtherWorkstation.h"
+#include "tests/support/ProgramFolder.h"
+#include "ui_Menu.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using testing_support::ProgramFolder;
+
+namespace {
+
+const QString emUso = QStringLiteral("Verifique se algum usuário está usando o Programa ...");
+
+class Backup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CaminhoDados = program.path();
+        sys::setToday(QDate(2013, 3, 5));
+        addEmployee(1, "Ana");
+    }
+    void TearDown() override
+    {
+        sys::setToday(std::nullopt);
+        CaminhoDados.clear();
+    }
+
+    void addEmployee(qint64 code, const QString& name)
+    {
+        dao::Database db = dao::Database::OpenDatabase(program.file("DADOS32.MDB"));
+        db.Execute("Insert Into Funcionarios (Cod_Funcionario, Nome) Values (?, ?);", {code, name});
+    }
+    static QStringList names(const QString& file)
+    {
+        dao::Database db = dao::Database::OpenDatabase(file);
+        QStringList list;
+        for (auto rs = db.OpenRecordset("Select Nome From Funcionarios Order By Cod_Funcionario"); !rs.EOF();
+             rs.MoveNext())
+            list << rs.Fields("Nome").toString();
+        return list;
+    }
+    QStringList files() const { return QDir(program.path()).entryList({"*.BAK", "*NEW*"}, QDir::Files); }
+
+    ProgramFolder program;
+    gui::Script script;
+};
+
+TEST(BackupName, IsTheDayMonthAndYearInTwoDigits)
+{
+    const struct {
+        QDate day;
+        const char* name;
+    } cases[] = {{QDate(2013, 3, 5), "050313.BAK"}, {QDate(1999, 12, 31), "311299.BAK"}, {QDate(2000, 1, 1), "010100.BAK"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(NomeBackup(c.day), QString::fromLatin1(c.name));
+}
+
+TEST_F(Backup, ForcedMakesAndRemakesTodaysBackup)
+{
+    FazBackup(true);
+    ASSERT_EQ(script.texts(),
+              QStringList{QStringLiteral("Arquivo %1/050313.BAK foi copiado com sucesso.").arg(program.path().toUpper())});
+    EXPECT_EQ(script.shown()[0].title, QStringLiteral("Cópia de Arquivo"));
+    EXPECT_EQ(script.shown()[0].icon, gui::Icon::Information);
+    EXPECT_FALSE(gui::hourglassShown());
+    EXPECT_EQ(files(), QStringList{"050313.BAK"});
+    EXPECT_EQ(names(program.file("050313.BAK")), QStringList{"Ana"});
+
+    // The second of the day replaces the first.
+    addEmployee(2, "Bruno");
+    FazBackup(true);
+    EXPECT_EQ(names(program.file("050313.BAK")), (QStringList{"Ana", "Bruno"}));
+    EXPECT_EQ(names(program.file("DADOS32.MDB")), (QStringList{"Ana", "Bruno"}));
+
+    // Closing on that day asks nothing.
+    script.clear();
+    FazBackup(false);
+    EXPECT_TRUE(script.shown().isEmpty());
+}
+
+TEST_F(Backup, OfferedWhileTodaysBackupIsMissing)
+{
+    const QString question = QStringLiteral("O BACKUP de hoje ainda não foi feito.\r\rDeseja fazer uma Cópia de Segurança agora?");
+    script.answer(gui::Answer::No);
+    FazBackup(false);
+    ASSERT_EQ(script.texts(), QStringList{question});
+    EXPECT_EQ(script.shown()[0].title, QStringLiteral("Cópia de Arquivo"));
+    EXPECT_EQ(script.shown()[0].icon, gui::Icon::Question);
+    EXPECT_TRUE(files().isEmpty());
+
+    // Yesterday's backup does not count; a copy left by a failed run is replaced.
+    ProgramFolder::copyFromBuild("DADOS32.MDB", program.path(), "040313.BAK");
+    ProgramFolder::writeFile(program.file("BACKUPNEW.MDB"), "restos");
+    script.clear();
+    script.answer(gui::Answer::Yes);
+    FazBackup(false);
+    EXPECT_EQ(script.texts().size(), 2);
+    EXPECT_EQ(files(), (QStringList{"040313.BAK", "050313.BAK"}));
+    EXPECT_EQ(names(program.file("050313.BAK")), QStringList{"Ana"});
+}
+
+TEST_F(Backup, RefusedWhileAnotherWorkstationHasTheDataOpen)
+{
+    FazBackup(true);
+    const QByteArray earlier = [&] {
+        QFile f(program.file("050313.BAK"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    addEmployee(2, "Bruno");
+    script.clear();
+    {
+        testing_support::OtherWorkstation other(program.file("DADOS32.MDB"));
+        FazBackup(true);
+    }
+    ASSERT_EQ(script.texts(), QStringList{emUso});
+    EXPECT_EQ(script.shown()[0].title, QStringLiteral("Erro durante o processamento !!!! "));
+    EXPECT_FALSE(gui::hourglassShown());
+    // The morning's backup is still there, whole.
+    EXPECT_EQ(files(), QStringList{"050313.BAK"});
+    QFile f(program.file("050313.BAK"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), earlier);
+}
+
+// --- Restore ------------------------------------------------------------------
+
+const QString restoreQuestion = QStringLiteral(
+    "O Banco de Dados do seu sistema contém registros que serão eliminados.\r\rDeseja continuar esta operação?");
+const QString restored = QStringLiteral("Operação completada com sucesso.");
+
+// A backup holding Ana, and the data database that has gone on to Bruno.
+class Restore : public Backup {
+protected:
+    void SetUp() override
+    {
+        Backup::SetUp();
+        ProgramFolder::copyFromBuild("DADOS32.MDB", program.path());
+        addEmployee(1, "Ana");
+        QFile::copy(program.file("DADOS32.MDB"), backup);
+        addEmployee(2, "Bruno");
+    }
+    QByteArray data() const
+    {
+        QFile f(program.file("DADOS32.MDB"));
+        return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1)
+                                           : QByteArray();
+    }
+    // Sistema > Recuperar Cópia de Segurança, Yes, then the file chosen.
+    void restore(const QString& chosen)
+    {
+        script.answer(gui::Answer::Yes);
+        script.openFile(chosen);
+        menu.ui->mnuRestauraBackup->trigger();
+    }
+
+    const QString backup = program.file("ANA.BAK");
+    Menu menu;
+};
+
+TEST_F(Restore, NameIsCheckedBeforeAnythingIsCopied)
+{
+    const QString other = program.folder("outra");
+    const struct {
+        QString file;
+        bool accepted;
+    } cases[] = {{program.file("050313.BAK"), true},   {program.file("050313.bak"), true},
+                 {program.file("ABCDEF.BAK"), true},   {program.file("ABCDEFGBAK"), true},
+                 {other + "/120413.BAK", true},        {program.file("BACKUP01.BAK"), false},
+                 {program.file("0503.BAK"), false},    {program.file("050313.TXT"), false},
+                 {program.file("FALTA1.BAK"), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        if (!c.file.contains("FALTA"))
+            QFile::copy(backup, c.file);
+        if (names(program.file("DADOS32.MDB")).size() == 1)
+            addEmployee(2, "Bruno");
+        script.clear();
+        restore(c.file);
+        ASSERT_EQ(script.shown().size(), 3);
+        EXPECT_EQ(script.shown()[0].text, restoreQuestion);
+        EXPECT_EQ(script.shown()[0].title, QStringLiteral("Recuperação de Cópia de Segurança"));
+        EXPECT_EQ(script.shown()[1].kind, QStringLiteral("open"));
+        EXPECT_EQ(script.shown()[1].title, QStringLiteral("Selecione o arquivo de backup a ser Recuperado"));
+        EXPECT_EQ(script.shown()[1].text, QStringLiteral("*.BAK"));
+        EXPECT_EQ(script.shown()[1].detail, CaminhoDados);
+        if (c.accepted) {
+            EXPECT_EQ(script.shown()[2].text, restored);
+            EXPECT_EQ(script.shown()[2].title, QStringLiteral("Recuperação de Cópia de Segurança"));
+            EXPECT_EQ(names(program.file("DADOS32.MDB")), QStringList{"Ana"});
+        } else {
+            EXPECT_EQ(script.shown()[2].text, QStringLiteral("Nome do Arquivo Inválido !"));
+            EXPECT_EQ(script.shown()[2].title, QStringLiteral("Atenção"));
+            EXPECT_EQ(names(program.file("DADOS32.MDB")), (QStringList{"Ana", "Bruno"}));
+        }
+        QFile::remove(c.file);
+    }
+}
+
+TEST_F(Restore, CancelledOrRefusedChangesNothing)
+{
+    const QByteArray before = data();
+    script.answer(gui::Answer::No);
+    menu.ui->mnuRestauraBackup->trigger();
+    EXPECT_EQ(script.texts(), QStringList{restoreQuestion});
+
+    script.clear();
+    script.answer(gui::Answer::Yes);
+    script.openFile(std::nullopt);
+    menu.ui->mnuRestauraBackup->trigger();
+    EXPECT_EQ(script.shown().size(), 2);
+
+    // A file with a good name that is not a copy of the data database.
+    ProgramFolder::writeFile(program.file("TEXTOS.BAK"), "não é um banco de dados");
+    ProgramFolder::copyFromBuild("LOGON32.MDB", program.path(), "LOGONX.BAK");
+    for (const QString& file : {program.file("TEXTOS.BAK"), program.file("LOGONX.BAK")}) {
+        script.clear();
+        restore(file);
+        ASSERT_EQ(script.shown().size(), 3);
+        EXPECT_EQ(script.shown()[2].text,
+                  QStringLiteral("O arquivo %1 não é uma cópia do Banco de Dados. Nada foi alterado.").arg(file));
+    }
+    EXPECT_EQ(data(), before);
+}
+
+TEST_F(Restore, AnotherWorkstationOrAFailedCopyLeavesTheDataWhole)
+{
+    const QByteArray before = data();
+    QFile::copy(backup, program.file("050313.BAK"));
+    {
+        testing_support::OtherWorkstation other(program.file("DADOS32.MDB"));
+        restore(program.file("050313.BAK"));
+    }
+    ASSERT_EQ(script.shown().size(), 3);
+    EXPECT_EQ(script.shown()[2].text, emUso);
+    EXPECT_EQ(data(), before);
+
+    // The copy cannot be written whole (the file-size limit, as a full disk).
+    script.clear();
+    {
+        testing_support::FileSizeLimit limit(64 * 1024);
+        restore(program.file("050313.BAK"));
+    }
+    ASSERT_EQ(script.shown().size(), 3);
+    EXPECT_TRUE(script.shown()[2].text.startsWith("Não foi possível recuperar a cópia de segurança: "))
+        << script.shown()[2].text.toStdString();
+    EXPECT_EQ(script.shown()[2].icon, gui::Icon::Critical);
+    EXPECT_EQ(data(), before);
+    EXPECT_EQ(names(program.file("DADOS32.MDB")), (QStringList{"Ana", "Bruno"}));
+    EXPECT_EQ(QDir(program.path()).entryList(QDir::Files | QDir::Hidden).filter("DADOS32", Qt::CaseInsensitive),
+              QStringList{"DADOS32.MDB"});
+}
+
+}  // namespace

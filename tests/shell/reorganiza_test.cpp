@@ -1,0 +1,218 @@
+// The reorganisation of the database files.
+#include "platform/dao/Dao.h"
+#include "platform/sys/Sys.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Windows.h"
+#include "shell/Module1.h"
+#include "shell/Reorganiza.h"
+#include "tests/support/OtherWorkstation.h"
+#include "tests/support/ProgramFolder.h"
+#include "timecard/Recalcula.h"
+#include "ui_Reorganiza.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using testing_support::ProgramFolder;
+
+namespace {
+
+const QString aviso = QStringLiteral(
+    "Qualquer problema que venha a ocorrer durante o processamento deste programa, ocasionará falhas "
+    "IRRECUPERÁVEIS na integridade de seus arquivos.\r\rPortanto, certifique-se de possuir cópias de segurança "
+    "'BACKUP', para que as informações perdidas possam ser recuperadas caso isso se faça necessário ...");
+const QString pergunta = QStringLiteral("Deseja iniciar agora ?");
+const QString sucesso = QStringLiteral("Operação Completada com Sucesso ...");
+const QString emUso = QStringLiteral("Verifique se algum usuário está usando o Programa ...");
+
+// A data folder apart from the program folder, so that it shows which
+// folder each step works in.
+class ReorganizaTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dados = program.folder("dados");
+        ProgramFolder::copyFromBuild("DADOS32.MDB", dados);
+        ProgramFolder::copyFromBuild("TEMPO32.MDB", dados);
+        CaminhoDados = dados;
+        DefineExecutorRecalculo([this](int codigo, const QString& referencia) {
+            recalculados << codigo;
+            EXPECT_TRUE(referencia.isEmpty());
+            EXPECT_TRUE(BancoDados.isOpen());
+        });
+        dao::Database db = dao::Database::OpenDatabase(dado("DADOS32.MDB"));
+        const QStringList nomes{"Zélia", "Ana", "bruno", "Álvaro"};
+        for (int i = 0; i < nomes.size(); ++i)
+            db.Execute("Insert Into Funcionarios (Cod_Funcionario, Nome) Values (?, ?);", {i + 1, nomes[i]});
+        db.Close();
+        apagaDias();
+    }
+
+    // Rows written and deleted, which a compaction drops for good.
+    void apagaDias()
+    {
+        dao::Database db = dao::Database::OpenDatabase(dado("DADOS32.MDB"));
+        dao::inTransaction(db, [&] {
+            for (int i = 0; i < 3000; ++i)
+                db.Execute("Insert Into Banco_Horas (Cod_Funcionario, Data) Values (?, ?);",
+                           {9, QDate(2010, 1, 1).addDays(i)});
+        });
+        db.Execute("Delete From Banco_Horas Where Cod_Funcionario = ?;", {9});
+    }
+    void TearDown() override
+    {
+        DefineExecutorRecalculo({});
+        BancoDados.Close();
+        CaminhoDados.clear();
+    }
+
+    QString dado(const QString& nome) const { return QDir(dados).filePath(nome); }
+
+    // Runs the window: the boxes ticked, Inicia, the answer to its question.
+    void inicia(bool reparar, bool compactar, bool recalcular, gui::Answer resposta = gui::Answer::Yes)
+    {
+        Reorganiza janela;
+        janela.ui->Reparar->setChecked(reparar);
+        janela.ui->Compactar->setChecked(compactar);
+        janela.ui->Recalcular->setChecked(recalcular);
+        script.answer(resposta);
+        janela.ui->Grava->click();
+    }
+
+    static QByteArray conteudo(const QString& arquivo)
+    {
+        QFile f(arquivo);
+        return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1)
+                                           : QByteArray();
+    }
+    QStringList arquivos(const QString& pasta) const
+    {
+        return QDir(pasta).entryList({"*.MDB"}, QDir::Files, QDir::Name);
+    }
+
+    ProgramFolder program;
+    QString dados;
+    gui::Script script;
+    QList<int> recalculados;
+};
+
+TEST_F(ReorganizaTest, NothingTickedOrNoAnswerDoesNothing)
+{
+    Reorganiza janela;
+    EXPECT_EQ(janela.windowTitle(), QStringLiteral("Reorganização de Arquivos"));
+    EXPECT_EQ(janela.ui->SSFrame1->title(), QStringLiteral("Banco de Dados"));
+    janela.ui->Grava->click();
+    ASSERT_EQ(script.texts(), QStringList{"Selecione antes o procedimento desejado."});
+    EXPECT_EQ(script.shown()[0].title, QStringLiteral("Atenção"));
+
+    script.clear();
+    const QByteArray antes = conteudo(dado("DADOS32.MDB"));
+    inicia(true, true, true, gui::Answer::No);
+    EXPECT_EQ(script.texts(), (QStringList{aviso, pergunta}));
+    EXPECT_EQ(script.shown()[0].icon, gui::Icon::Critical);
+    EXPECT_EQ(script.shown()[1].title, QStringLiteral("Reorganização de Arquivos"));
+    EXPECT_EQ(conteudo(dado("DADOS32.MDB")), antes);
+    EXPECT_TRUE(recalculados.isEmpty());
+}
+
+TEST_F(ReorganizaTest, EachStepOnItsOwnAndAllInTheirOrder)
+{
+    const struct {
+        const char* nome;
+        bool reparar, compactar, recalcular;
+    } casos[] = {{"repair", true, false, false},
+                 {"compaction", false, true, false},
+                 {"recalculation", false, false, true},
+                 {"all three", true, true, true}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        script.clear();
+        recalculados.clear();
+        ProgramFolder::copyFromBuild("TEMPO32.MDB", program.path(), "TEMPO001.MDB");
+        ProgramFolder::copyFromBuild("TEMPO32.MDB", dados, "TEMPO002.MDB");
+        apagaDias();
+        const qint64 antes = QFileInfo(dado("DADOS32.MDB")).size();
+        const QByteArray logon = conteudo(program.file("LOGON32.MDB"));
+
+        inicia(caso.reparar, caso.compactar, caso.recalcular);
+
+        EXPECT_EQ(script.texts(), (QStringList{aviso, pergunta, sucesso}));
+        EXPECT_EQ(script.shown().last().title, QStringLiteral("Reorganização de Arquivos"));
+        EXPECT_EQ(recalculados, caso.recalcular ? (QList<int>{4, 2, 3, 1}) : QList<int>{});
+        EXPECT_FALSE(BancoDados.isOpen());
+        if (caso.compactar) {
+            EXPECT_LT(QFileInfo(dado("DADOS32.MDB")).size(), antes);
+        } else {
+            EXPECT_EQ(QFileInfo(dado("DADOS32.MDB")).size(), antes);
+            EXPECT_EQ(conteudo(program.file("LOGON32.MDB")), logon);
+        }
+        // The work databases go from the program folder, where they are made;
+        // nothing else is touched.
+        EXPECT_EQ(arquivos(program.path()), (QStringList{"DADOS32.MDB", "LOGON32.MDB", "TEMPO32.MDB"}));
+        EXPECT_EQ(arquivos(dados), (QStringList{"DADOS32.MDB", "TEMPO002.MDB", "TEMPO32.MDB"}));
+        dao::Database db = dao::Database::OpenDatabase(dado("DADOS32.MDB"));
+        EXPECT_EQ(db.scalar("Select Count(*) From Funcionarios;").toInt(), 4);
+    }
+}
+
+TEST_F(ReorganizaTest, CopiesLeftByAFailedRunAreReplaced)
+{
+    for (const QString& novo : {dado("DADOSNEW.MDB"), dado("TEMPONEW.MDB"), program.file("LOGONNEW.MDB")})
+        ProgramFolder::writeFile(novo, "restos de uma execução que falhou");
+    inicia(false, true, false);
+    EXPECT_EQ(script.texts(), (QStringList{aviso, pergunta, sucesso}));
+    EXPECT_EQ(arquivos(dados), (QStringList{"DADOS32.MDB", "TEMPO32.MDB"}));
+    EXPECT_EQ(arquivos(program.path()), (QStringList{"DADOS32.MDB", "LOGON32.MDB", "TEMPO32.MDB"}));
+    dao::Database db = dao::Database::OpenDatabase(dado("DADOS32.MDB"));
+    EXPECT_EQ(db.scalar("Select Count(*) From Funcionarios;").toInt(), 4);
+}
+
+TEST_F(ReorganizaTest, FailuresStopTheRunWithTheMessageAndLoseNothing)
+{
+    const QByteArray antes = conteudo(dado("DADOS32.MDB"));
+    {
+        // Another workstation has the data open: nothing is replaced.
+        testing_support::OtherWorkstation outra(dado("DADOS32.MDB"));
+        inicia(true, true, true);
+    }
+    ASSERT_EQ(script.texts(), (QStringList{aviso, pergunta, emUso}));
+    EXPECT_EQ(script.shown()[2].title, QStringLiteral("Erro durante o processamento !!!! "));
+    EXPECT_EQ(script.shown()[2].icon, gui::Icon::Information);
+    EXPECT_EQ(conteudo(dado("DADOS32.MDB")), antes);
+    EXPECT_EQ(arquivos(dados), (QStringList{"DADOS32.MDB", "TEMPO32.MDB"}));
+    EXPECT_TRUE(recalculados.isEmpty());
+
+    // The last file cannot be compacted: the first two stay as they were too.
+    script.clear();
+    ProgramFolder::writeFile(program.file("LOGON32.MDB"), "danificado");
+    inicia(false, true, false);
+    EXPECT_EQ(script.texts(), (QStringList{aviso, pergunta, emUso}));
+    EXPECT_EQ(conteudo(dado("DADOS32.MDB")), antes);
+    EXPECT_EQ(arquivos(dados), (QStringList{"DADOS32.MDB", "TEMPO32.MDB"}));
+    EXPECT_EQ(arquivos(program.path()), (QStringList{"DADOS32.MDB", "LOGON32.MDB", "TEMPO32.MDB"}));
+    ProgramFolder::copyFromBuild("LOGON32.MDB", program.path());
+
+    // A data folder without TEMPO32.MDB fails the repair.
+    script.clear();
+    QFile::remove(dado("TEMPO32.MDB"));
+    inicia(true, false, true);
+    EXPECT_EQ(script.texts(), (QStringList{aviso, pergunta, emUso}));
+    EXPECT_TRUE(recalculados.isEmpty());
+    EXPECT_EQ(conteudo(dado("DADOS32.MDB")), antes);
+}
+
+TEST_F(ReorganizaTest, NoEmployeesOpensAndClosesTheDataOnly)
+{
+    {
+        dao::Database db = dao::Database::OpenDatabase(dado("DADOS32.MDB"));
+        db.Execute("Delete From Funcionarios;");
+    }
+    inicia(false, false, true);
+    EXPECT_EQ(script.texts(), (QStringList{aviso, pergunta, sucesso}));
+    EXPECT_TRUE(recalculados.isEmpty());
+    EXPECT_FALSE(BancoDados.isOpen());
+}
+
+}  // namespace
