@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <exception>
+
 namespace {
 
 // Whatever happens once the work database exists, it is closed and deleted
@@ -35,9 +37,8 @@ void ImprimeCartao(const QStringList& linhas, const QString& mesRef, const QStri
     gui::setHourglass();
     ArquivoTrabalho.clear();
     const ArquivoTrabalhoDaImpressao limpeza;
-    CriaArquivoTrabalho();
-
     try {
+        CriaArquivoTrabalho();
         dao::inTransaction(BancoTrabalho, [&] {
             BancoTrabalho.Execute(QStringLiteral("DELETE FROM Temporario;"));
             dao::Recordset tabela = BancoTrabalho.OpenRecordset(QStringLiteral("Select Campo_Memo1 From Temporario;"));
@@ -48,9 +49,10 @@ void ImprimeCartao(const QStringList& linhas, const QString& mesRef, const QStri
             }
             tabela.Close();
         });
-    } catch (const dao::DaoError& e) {
-        // Ending the program here would lose the card's unsaved changes.
-        gui::message(QStringLiteral("Não foi possível imprimir o cartão de ponto.\n\n") + e.message(),
+    } catch (const std::exception& e) {
+        // A work database that cannot be made or written. Ending the program
+        // here would lose the card's unsaved changes.
+        gui::message(QStringLiteral("Não foi possível imprimir o cartão de ponto.\n\n") + QString::fromUtf8(e.what()),
                      gui::Icon::Critical, QStringLiteral("Cartão de Ponto"), gui::Buttons::Ok, parent);
         return;
     }
