@@ -80,6 +80,17 @@ TEST_F(ImprimeCartaoTest, PrintsEveryLineInOrderAndDeletesTheWorkFile)
     EXPECT_FALSE(gui::hourglassShown());
 }
 
+TEST_F(ImprimeCartaoTest, TheLongestMonthStillFitsOnePage)
+{
+    // March 2013: 31 days and five Saturdays, 38 lines.
+    const CartaoMes marco = MesDeTeste(2013, 3);
+    ASSERT_EQ(LinhasCartao(marco).size(), 38);
+    script.answer(gui::Answer::Yes);
+    ImprimeCartao(LinhasCartao(marco), marco.MesRef, "JOÃO", "EMPRESA");
+    ASSERT_EQ(capture.documents().size(), 1u);
+    EXPECT_EQ(capture.documents()[0].pages.size(), 1u);
+}
+
 TEST_F(ImprimeCartaoTest, AnswerNoDoesNothing)
 {
     script.answer(gui::Answer::No);
