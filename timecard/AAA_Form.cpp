@@ -12,6 +12,7 @@
 #include "timecard/Edicao.h"
 #include "timecard/Recalcula.h"
 #include "timecard/GradeCartao.h"
+#include "timecard/ImprimeCartao.h"
 #include "ui_AAA_Form.h"
 
 #include <QApplication>
@@ -70,24 +71,13 @@ constexpr std::array<Coluna, 22> Colunas = {{
 constexpr int AlturaLinha = 285;   // panels and boxes
 constexpr int AlturaMarca = 255;   // check boxes
 constexpr int AlturaTotal = 255;
-constexpr int LinhaMes = 7;
+constexpr int LinhaTotalMes = 7;
 
 // What a box of a day row is, kept on the box for its focus events.
 const char* const PropriedadeDia = "dia";
 const char* const PropriedadeCaixa = "caixa";
 constexpr int CaixaJornadaPadrao = 6;
 constexpr int CaixaAjuste = 7;
-
-const std::array<QString, 8> DescricoesTotais = {
-    QStringLiteral("Acumulados da semana anterior e Saldo do mês anterior  --->  "),
-    QStringLiteral("Totais da 1a. Semana  --->  "),
-    QStringLiteral("Totais da 2a. Semana  --->  "),
-    QStringLiteral("Totais da 3a. Semana  --->  "),
-    QStringLiteral("Totais da 4a. Semana  --->  "),
-    QStringLiteral("Totais da 5a. Semana  --->  "),
-    QStringLiteral("Totais da 6a. Semana  --->  "),
-    QStringLiteral("Totais do Mês  --->  "),
-};
 
 // Hours typed in the standard-load and adjustment boxes: "7,5" and "7.5" are
 // both seven and a half; a point never groups thousands here.
@@ -157,7 +147,7 @@ AAA_Form::AAA_Form(AAA_Hunc* seletor)
     gui::installEnterAsTab(this, false);
     connect(ui->Volta_Mes, &QToolButton::clicked, this, &AAA_Form::Volta_Mes_Click);
     connect(ui->Avanca_Mes, &QToolButton::clicked, this, &AAA_Form::Avanca_Mes_Click);
-    // Imprime is wired by the card print.
+    connect(ui->Imprime, &QToolButton::clicked, this, &AAA_Form::Imprime_Click);
 }
 
 AAA_Form::~AAA_Form()
@@ -238,11 +228,11 @@ void AAA_Form::CriaLinhas()
         }
     }
 
-    for (int k = 0; k <= LinhaMes; ++k) {
+    for (int k = 0; k <= LinhaTotalMes; ++k) {
         LinhaTotal& total = LinhasTotais[k];
         total.TOT_Descricao = criaPainel(this, QStringLiteral("TOT_Descricao(%1)").arg(k), k == 0 ? 90 : 120,
                                          k == 0 ? 6375 : 6345, AlturaTotal);
-        total.TOT_Descricao->setText(DescricoesTotais[k]);
+        total.TOT_Descricao->setText(DescricaoTotais(k));
         total.TOT_Descricao->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         for (int m = 0; m < NumeroMedidas; ++m) {
             const QString nome = QStringLiteral("Tot_%1(%2)").arg(QLatin1String(NomesMedidas[m])).arg(k);
@@ -255,7 +245,7 @@ void AAA_Form::CriaLinhas()
         total.TOT_Descricao->move(total.TOT_Descricao->x(), topo);
         for (QLabel* painel : total.Tot)
             painel->move(painel->x(), topo);
-        const bool visivel = k == 0 || k == LinhaMes;
+        const bool visivel = k == 0 || k == LinhaTotalMes;
         total.TOT_Descricao->setVisible(visivel);
         for (QLabel* painel : total.Tot)
             painel->setVisible(visivel);
@@ -292,6 +282,35 @@ QString AAA_Form::NomeFuncionario() const
 QString AAA_Form::NomeEmpresa() const
 {
     return seletor_->NomeEmpresa();
+}
+
+TextosCartao AAA_Form::TextosImpressao() const
+{
+    TextosCartao textos;
+    for (int i = 1; i <= 31 && !Linhas[i].Dia->text().isEmpty(); ++i) {
+        const LinhaDia& linha = Linhas[i];
+        TextosCartao::Dia dia;
+        dia.textos = {linha.Dia->text(),          linha.Semana->text(),      linha.Folga->text(),
+                      linha.Falta->isChecked(),   linha.Abonado->isChecked(), linha.Relogio[0]->text(),
+                      linha.Relogio[1]->text(),   linha.Relogio[2]->text(),  linha.Relogio[3]->text(),
+                      linha.Relogio[4]->text(),   linha.Relogio[5]->text()};
+        for (int m = 0; m < NumeroMedidas; ++m)
+            dia.celulas[m] = linha.Celula[m] ? linha.Celula[m]->text() : QString();
+        dia.celulas[static_cast<int>(Medida::Jornada_Padrao)] = linha.Jornada_Padrao->text();
+        dia.celulas[static_cast<int>(Medida::Ajuste)] = linha.Ajuste->text();
+        textos.dias.push_back(dia);
+    }
+    for (int k = 0; k < 8; ++k) {
+        textos.descricoes[k] = LinhasTotais[k].TOT_Descricao->text();
+        for (int m = 0; m < NumeroMedidas; ++m)
+            textos.totais[k][m] = LinhasTotais[k].Tot[m]->text();
+    }
+    return textos;
+}
+
+void AAA_Form::Imprime_Click()
+{
+    ImprimeCartao(LinhasCartao(TextosImpressao()), Cartao.MesRef, NomeFuncionario(), NomeEmpresa(), this);
 }
 
 int AAA_Form::exec()
@@ -461,7 +480,7 @@ void AAA_Form::PosicionaLinhas()
                 painel->move(painel->x(), topo);
         }
     }
-    for (int k = 1; k <= LinhaMes; ++k) {
+    for (int k = 1; k <= LinhaTotalMes; ++k) {
         if (!grade.visivel[k])
             continue;
         const int topo = twips(grade.topoTotal[k]);
@@ -569,7 +588,7 @@ void AAA_Form::MostraTotais()
 {
     for (const DiaCartao& dia : Cartao.Dias)
         Linhas[dia.Data.day()].Celula[static_cast<int>(Medida::Saldo)]->setText(dia.SaldoTexto);
-    for (int k = 1; k <= LinhaMes; ++k) {
+    for (int k = 1; k <= LinhaTotalMes; ++k) {
         const Totais& slot = Cartao.Acumuladores[k];
         for (int m = 0; m < NumeroMedidas - 1; ++m)
             LinhasTotais[k].Tot[m]->setText(textoValor(slot[static_cast<Medida>(m)]));

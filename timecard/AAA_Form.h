@@ -2,6 +2,7 @@
 
 #include "timecard/BancoMes.h"
 #include "timecard/CartaoMes.h"
+#include "timecard/LinhaCartao.h"
 
 #include <QDialog>
 
@@ -77,6 +78,9 @@ public:
     QString NomeFuncionario() const;
     QString NomeEmpresa() const;
 
+    // The card as it shows it, unsaved changes included: what Imprime prints.
+    TextosCartao TextosImpressao() const;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -86,6 +90,7 @@ protected:
 private slots:
     void Volta_Mes_Click();
     void Avanca_Mes_Click();
+    void Imprime_Click();
 
 private:
     void CriaLinhas();
