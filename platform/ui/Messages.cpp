@@ -106,7 +106,10 @@ QMessageBox::Icon qtIcon(Icon icon)
 
 Answer shownMessage(const Shown& s, QWidget* parent)
 {
-    QMessageBox box(qtIcon(s.icon), s.title, s.text, QMessageBox::NoButton, ownerOr(parent));
+    // A lone carriage return is a line break in the program's texts.
+    QString text = s.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(qtIcon(s.icon), s.title, text, QMessageBox::NoButton, ownerOr(parent));
     struct Choice {
         Answer answer;
         QString caption;

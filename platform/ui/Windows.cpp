@@ -4,10 +4,12 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QUrl>
+#include <QValidator>
 
 namespace gui {
 
@@ -39,6 +41,46 @@ int showModal(QDialog* child, const std::function<void()>& parentActivate)
     if (parentActivate)
         parentActivate();
     return result;
+}
+
+// --- Typed length ---------------------------------------------------------------
+
+namespace {
+
+// Refuses an edit that makes the text longer than the limit; a longer text
+// the program put there can still be shortened.
+class TypedLength : public QValidator {
+public:
+    TypedLength(int length, QLineEdit* box) : QValidator(box), length_(length), box_(box) {}
+    State validate(QString& input, int&) const override
+    {
+        if (input.size() <= length_ || input.size() < box_->text().size())
+            return Acceptable;
+        return Invalid;
+    }
+
+private:
+    int length_;
+    QLineEdit* box_;
+};
+
+}  // namespace
+
+void limitTypedLength(QLineEdit* box, int length)
+{
+    box->setValidator(new TypedLength(length, box));
+}
+
+// --- Tag ---------------------------------------------------------------------
+
+QString tag(const QObject* object)
+{
+    return object->property("Tag").toString();
+}
+
+void setTag(QObject* object, const QString& text)
+{
+    object->setProperty("Tag", text);
 }
 
 // --- Enter as Tab ------------------------------------------------------------

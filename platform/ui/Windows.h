@@ -8,6 +8,7 @@
 
 class QWidget;
 class QDialog;
+class QLineEdit;
 
 namespace gui {
 
@@ -29,6 +30,15 @@ void installEnterAsTab(QWidget* window, bool swallowApostrophe = true);
 // is not examined. Tests can intercept the calls.
 void shellOpen(const QString& pathOrUrl);
 void setShellOpenHandler(std::function<void(const QString&)> handler);
+
+// The user may type at most `length` characters into the box; unlike
+// QLineEdit's maxLength it never cuts a text that the program puts there.
+void limitTypedLength(QLineEdit* box, int length);
+
+// The free text that every window and control carries (VB's Tag): the list
+// and editor contract passes codes in it, and "*" guards an activation.
+QString tag(const QObject* object);
+void setTag(QObject* object, const QString& text);
 
 // Twips (the original's unit) to pixels: 15 twips a pixel.
 constexpr int twips(int value) { return value / 15; }

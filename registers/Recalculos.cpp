@@ -1,0 +1,9 @@
+#include "registers/Recalculos.h"
+
+void RecalculaEmpresa(qint64)
+{
+}
+
+void RecalculaTodos()
+{
+}
