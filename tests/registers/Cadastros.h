@@ -5,6 +5,7 @@
 #include "platform/ui/Messages.h"
 #include "shell/Module1.h"
 #include "tests/support/ProgramFolder.h"
+#include "timecard/Recalcula.h"
 
 #include <QDate>
 
@@ -18,11 +19,17 @@ protected:
     {
         CaminhoDados = program.path();
         BancoDados = dao::Database::OpenDatabase(program.file("DADOS32.MDB"));
+        // A recorder in place of Recalcula: the employees, in the order run.
+        DefineExecutorRecalculo([this](int codigo, const QString& referencia) {
+            recalculados << codigo;
+            EXPECT_EQ(referencia, QString());
+        });
         db().Execute("Insert Into Municipios (Cod_Municipio, UF, Descricao) Values "
                      "(3550308, 'SP', 'São Paulo'), (3509502, 'SP', 'Campinas'), (3304557, 'RJ', 'Rio de Janeiro');");
     }
     void TearDown() override
     {
+        DefineExecutorRecalculo({});
         BancoDados.Close();
         CaminhoDados.clear();
     }
@@ -95,6 +102,7 @@ protected:
 
     ProgramFolder program;
     gui::Script script;
+    QList<int> recalculados;
 };
 
 }  // namespace testing_support

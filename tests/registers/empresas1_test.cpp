@@ -133,8 +133,10 @@ TEST_F(Empresas1Test, ANewCompanyTakesOnlyTheRulesMadeInItsOwnWindow)
     EXPECT_TRUE(editor.ui->NOT_Abrir->isEnabled());
     EXPECT_EQ(editor.ui->Descricao->text(), "Nova");  // kept across the rule editor
 
+    EXPECT_TRUE(recalculados.isEmpty());
     editor.ui->Grava->click();
     EXPECT_EQ(editor.result(), QDialog::Accepted);
+    EXPECT_TRUE(recalculados.isEmpty());
     EXPECT_EQ(coluna("Select Inicio_Validade From Adicionais_NOT Where Cod_Empresa = 1 Order By ID;"),
               (QVariantList{"01/2013", "03/2012"}));
     EXPECT_EQ(coluna("Select ID From Adicionais_NOT Where Cod_Empresa = ?;", {CodigoEmpresaProvisorio}),
@@ -193,6 +195,8 @@ TEST_F(Empresas1Test, AlteringACompanyKeepsWhatWasTypedAndRefreshesTheEmployeesC
     gravaRegra(editor, "01/2014");
     EXPECT_EQ(editor.ui->Descricao->text(), "Beta");
     EXPECT_EQ(coluna("Select Cod_Empresa From Adicionais_NOT;"), QVariantList{1});
+    // A rule saved recalculates the company's employees at once, by name.
+    EXPECT_EQ(recalculados, (QList<int>{10, 11}));
     // The rule grids only show rows.
     EXPECT_EQ(editor.ui->NOT_TDBGrid->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_FALSE(editor.ui->NOT_TDBGrid->model()->flags(editor.ui->NOT_TDBGrid->model()->index(0, 0)) &
@@ -205,6 +209,26 @@ TEST_F(Empresas1Test, AlteringACompanyKeepsWhatWasTypedAndRefreshesTheEmployeesC
     EXPECT_TRUE(script.texts().isEmpty());
     EXPECT_EQ(coluna("Select Empresa From Funcionarios Order By Cod_Funcionario;"),
               (QVariantList{"Beta", "Beta", "Beta"}));
+    EXPECT_EQ(recalculados, (QList<int>{10, 11}));  // a rename recalculates nothing
+}
+
+TEST_F(Empresas1Test, DeletingARuleOfAnExistingCompanyRecalculatesItsEmployees)
+{
+    empresa(1, "Alfa");
+    funcionario(10, "Zélia", 1);
+    funcionario(11, "Bia", 1);
+    regraHE(1, "01/2013");
+    regraHE(1, "01/2012");
+    Empresas1 editor;
+    gui::setTag(editor.ui->Cod_Empresa, "1");
+    editor.Form_Activate();
+    ASSERT_EQ(editor.Data_HE.RecordCount(), 2);
+    script.answer(gui::Answer::Yes);
+    editor.ui->ADIC_Apagar->click();
+    EXPECT_EQ(script.shown()[0].title, QStringLiteral("Atenção ! Regras para Adicional de Hora Extra"));
+    EXPECT_EQ(coluna("Select Inicio_Validade From Adicionais_HE;"), QVariantList{"01/2013"});
+    EXPECT_EQ(recalculados, (QList<int>{11, 10}));
+    EXPECT_EQ(gui::tag(&editor), "");
 }
 
 TEST_F(Empresas1Test, AChangeOfHolidayOptionOrPlaceMarksTheRecalculation)
@@ -222,7 +246,14 @@ TEST_F(Empresas1Test, AChangeOfHolidayOptionOrPlaceMarksTheRecalculation)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         db().Execute("Delete From Empresas;");
+        db().Execute("Delete From Funcionarios;");
         empresa(1, "Alfa", true, 35, 3550308);
+        empresa(2, "Beta");
+        funcionario(10, "Zeca", 1);
+        funcionario(11, "Ana", 1);
+        funcionario(12, "Bia", 2);
+        db().Execute("Update Funcionarios Set Ativo = 0 Where Cod_Funcionario = 10;");
+        recalculados.clear();
         script.clear();
         Empresas1 editor;
         gui::setTag(editor.ui->Cod_Empresa, "1");
@@ -235,7 +266,16 @@ TEST_F(Empresas1Test, AChangeOfHolidayOptionOrPlaceMarksTheRecalculation)
         EXPECT_EQ(script.texts(),
                   c.recalcula ? QStringList{"Devido a alteração realizada os cartões de ponto serão recalculados."}
                               : QStringList{});
+        EXPECT_EQ(recalculados, (c.recalcula ? QList<int>{11, 10} : QList<int>{}));
     }
+    // Opened again and abandoned: nothing.
+    recalculados.clear();
+    Empresas1 editor;
+    gui::setTag(editor.ui->Cod_Empresa, "1");
+    editor.Form_Activate();
+    editor.ui->Cbo_Considera_Feriados->setCurrentIndex(1);
+    editor.ui->Sai->click();
+    EXPECT_TRUE(recalculados.isEmpty());
 }
 
 TEST_F(Empresas1Test, ACompanyThatIsGoneClosesTheEditor)

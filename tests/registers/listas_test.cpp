@@ -291,9 +291,21 @@ TEST_F(Listas, AScheduleInUseIsNotDeleted)
     EXPECT_EQ(coluna("Select Cod_Jornada From Jornadas;"), QVariantList{1});
 }
 
-TEST_F(Listas, DeletingAHolidayTicksTheRecalculation)
+TEST_F(Listas, ClosingTheHolidayListAfterADeleteRecalculatesEveryEmployee)
 {
+    empresa(1, "Alfa");
+    empresa(2, "Beta");
+    funcionario(10, "Zeca", 1);
+    funcionario(11, "Ana", 2);
+    funcionario(12, "Maria", 1);
+    db().Execute("Update Funcionarios Set Ativo = 0 Where Cod_Funcionario = 12;");
     feriado(1, "Carnaval", "12/02/2013");
+
+    // Without a save or a delete nothing is recalculated.
+    abre("Feriad")->ui->Sai->click();
+    EXPECT_TRUE(recalculados.isEmpty());
+    EXPECT_TRUE(script.texts().isEmpty());
+
     auto lista = abre("Feriad");
     script.answer(gui::Answer::Yes);
     lista->ui->Apaga->click();
@@ -302,6 +314,15 @@ TEST_F(Listas, DeletingAHolidayTicksTheRecalculation)
     EXPECT_EQ(script.shown()[0].title, QStringLiteral("Atenção: Apagando Feriado"));
     EXPECT_TRUE(lista->RecalcularBH->isChecked());
     EXPECT_TRUE(lista->ui->TDBGridS1->isHidden());
+    EXPECT_TRUE(recalculados.isEmpty());
+
+    script.clear();
+    lista->ui->Sai->click();
+    EXPECT_EQ(script.texts(), QStringList{"Devido a alteração realizada os cartões de ponto serão recalculados."});
+    EXPECT_EQ(script.shown()[0].title, QStringLiteral("ATENÇÃO"));
+    EXPECT_EQ(recalculados, (QList<int>{11, 12, 10}));
+    EXPECT_EQ(gui::tag(lista->ui->Apaga), "*");
+    lista->Form_Activate();  // guarded: the closed list does not reload
 }
 
 }  // namespace

@@ -156,6 +156,9 @@ TEST_F(Regras, AStartMonthTheCompanyHasIsRefusedWhenAddingAndAcceptedWhenAlterin
     regraHE(1, "01/2013");
     const qint64 outra = regraHE(1, "02/2013");
     regraHE(2, "03/2013");  // another company's month does not count
+    funcionario(10, "Zeca", 1);
+    funcionario(11, "Ana", 1);
+    funcionario(20, "Bia", 2);
 
     for (const char* mes : {"01/2013", "03/2013"}) {
         script.clear();
@@ -174,6 +177,8 @@ TEST_F(Regras, AStartMonthTheCompanyHasIsRefusedWhenAddingAndAcceptedWhenAlterin
     }
     EXPECT_EQ(coluna("Select Inicio_Validade From Adicionais_HE Where Cod_Empresa = 1 Order By ID;"),
               (QVariantList{"01/2013", "02/2013", "03/2013"}));
+    // Only the stored rule recalculated the company's employees, by name.
+    EXPECT_EQ(recalculados, (QList<int>{11, 10}));
 
     // Altering: the rule shows, and may take a month already used.
     script.clear();
@@ -189,6 +194,23 @@ TEST_F(Regras, AStartMonthTheCompanyHasIsRefusedWhenAddingAndAcceptedWhenAlterin
     janela.ui->Grava->click();
     EXPECT_EQ(janela.result(), QDialog::Accepted);
     EXPECT_EQ(db().scalar("Select Inicio_Validade From Adicionais_HE Where ID = ?;", {outra}).toString(), "01/2013");
+    EXPECT_EQ(recalculados, (QList<int>{11, 10, 11, 10}));
+    EXPECT_EQ(gui::tag(&janela), "*");
+}
+
+TEST_F(Regras, ARuleOfACompanyBeingCreatedWaitsUnderTheProvisionalCodeAndRecalculatesNothing)
+{
+    funcionario(10, "Ana", 1);
+    Empresas2 janela;
+    gui::setTag(janela.ui->Abandona, QString::number(CodigoEmpresaProvisorio));
+    janela.Form_Activate();
+    escolhe(janela.ui->Cbo_Validade, "01/2013");
+    script.answer(gui::Answer::Yes);
+    janela.ui->Grava->click();
+    EXPECT_EQ(coluna("Select ID From Adicionais_NOT Where Cod_Empresa = ?;", {CodigoEmpresaProvisorio}),
+              QVariantList{janela.RegraIncluida()});
+    EXPECT_EQ(db().scalar("Select Adic_Noturno From Adicionais_NOT;").toInt(), 20);
+    EXPECT_TRUE(recalculados.isEmpty());
 }
 
 TEST_F(Regras, NoAnswerStoresNothingAndAMissingRuleClosesTheWindow)

@@ -1,9 +1,0 @@
-#include "registers/Recalculos.h"
-
-void RecalculaEmpresa(qint64)
-{
-}
-
-void RecalculaTodos()
-{
-}
