@@ -1,7 +1,9 @@
 // The register lists: reload, search, delete with its cascades and refusals.
+#include "platform/report/Report.h"
 #include "platform/ui/Windows.h"
 #include "registers/Listas.h"
 #include "tests/registers/Cadastros.h"
+#include "tests/support/Pdf.h"
 #include "ui_ListaCadastro.h"
 
 #include <QCheckBox>
@@ -323,6 +325,48 @@ TEST_F(Listas, ClosingTheHolidayListAfterADeleteRecalculatesEveryEmployee)
     EXPECT_EQ(recalculados, (QList<int>{11, 12, 10}));
     EXPECT_EQ(gui::tag(lista->ui->Apaga), "*");
     lista->Form_Activate();  // guarded: the closed list does not reload
+}
+
+TEST_F(Listas, EachListPrintsItsRows)
+{
+    empresa(1, "Açúcar União");
+    empresa(2, "O'Brien Tintas");
+    jornada(1, "Comercial");
+    funcionario(10, "José da Silva", 1, 1);
+    db().Execute("Update Funcionarios Set Salario_Mensal = 2200, Carga_Horaria_Mensal = 220, Salario_Hora = 10 "
+                 "Where Cod_Funcionario = 10;");
+    feriado(7, "Aniversário da Cidade", "25/01/2013");
+    const struct {
+        const char* janela;
+        const char* modelo;
+        const char* titulo;
+        QStringList linhas;  // what the printed rows hold, blanks squeezed
+    } casos[] = {
+        {"Empresas", "Empresas.rpt", "Cadastro de Empresas", {"1 Açúcar União", "2 O'Brien Tintas"}},
+        {"Jornadas", "Jornadas.rpt", "Jornadas de Trabalho", {"1 Comercial 40,00 8,00"}},
+        {"Funcionarios", "Funcionarios.rpt", "Cadastro de Funcionários",
+         {"10 José da Silva 2.200,00 220 10,00 Açúcar União"}},
+        {"Feriad", "Feriados.rpt", "Cadastro de Feriados", {"7 25/01/2013 Aniversário da Cidade SP São Paulo"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.janela);
+        testing_support::ProgramFolder::copyFromBuild(c.modelo, program.path());
+        report::Capture capture;
+        auto lista = abre(c.janela);
+        lista->ui->Imprime->click();
+        EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join("|").toStdString();
+        ASSERT_EQ(capture.documents().size(), 1u);
+        EXPECT_EQ(capture.documents()[0].title, QString::fromUtf8(c.titulo));
+        const QString pdf = program.file(QStringLiteral("lista.pdf"));
+        ASSERT_TRUE(report::writePdf(capture.documents()[0], pdf));
+        QStringList texto;
+        for (const QString& linha : testing_support::pdfLines(pdf))
+            texto << linha.simplified();
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(c.titulo))) << texto.join("|").toStdString();
+        for (const QString& linha : c.linhas)
+            EXPECT_TRUE(texto.contains(linha)) << linha.toStdString() << " in " << texto.join("|").toStdString();
+        EXPECT_FALSE(gui::hourglassShown());
+    }
 }
 
 }  // namespace
