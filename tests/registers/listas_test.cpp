@@ -1,12 +1,16 @@
 // The register lists: reload, search, delete with its cascades and refusals.
 #include "platform/report/Report.h"
 #include "platform/ui/Windows.h"
+#include "registers/Empresas1.h"
 #include "registers/Listas.h"
 #include "tests/registers/Cadastros.h"
 #include "tests/support/Pdf.h"
+#include "ui_Empresas1.h"
 #include "ui_ListaCadastro.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QTimer>
 #include <QTableView>
 
 #include <memory>
@@ -367,6 +371,48 @@ TEST_F(Listas, EachListPrintsItsRows)
             EXPECT_TRUE(texto.contains(linha)) << linha.toStdString() << " in " << texto.join("|").toStdString();
         EXPECT_FALSE(gui::hourglassShown());
     }
+}
+
+TEST_F(Listas, TheCompanyListOpensItsEditorAndSelectsTheRowAfterwards)
+{
+    empresa(1, "Alfa");
+    empresa(2, "Beta");
+    empresa(3, "Gama");
+    auto lista = abre("Empresas");
+    lista->registros().MoveFirst();
+    lista->registros().Move(1);
+
+    // Open: the editor gets the code in its code box's Tag; the saved row is selected again.
+    QString tagVisto;
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<Empresas1*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        tagVisto = gui::tag(editor->ui->Cod_Empresa);
+        editor->ui->Descricao->setText("Zeta");
+        editor->ui->Grava->click();
+    });
+    lista->ui->Modifica->click();
+    EXPECT_EQ(tagVisto, "2");
+    EXPECT_EQ(colunaGrade(*lista, 1), (QStringList{"Alfa", "Gama", "Zeta"}));
+    EXPECT_EQ(atual(*lista), "2");
+    EXPECT_EQ(lista->ui->TDBGridS1->currentIndex().row(), 2);
+
+    // Add: a fresh editor with an empty Tag; the first row afterwards.
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<Empresas1*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        tagVisto = gui::tag(editor->ui->Cod_Empresa);
+        editor->ui->Descricao->setText("Delta");
+        editor->ui->Cbo_Estado->setCurrentIndex(editor->ui->Cbo_Estado->findText("SP"));
+        editor->ui->Cbo_Municipio->setCurrentIndex(0);
+        editor->ui->Grava->click();
+    });
+    lista->ui->Inclui->click();
+    EXPECT_EQ(tagVisto, "");
+    EXPECT_EQ(colunaGrade(*lista, 1), (QStringList{"Alfa", "Delta", "Gama", "Zeta"}));
+    EXPECT_EQ(atual(*lista), "1");
+    EXPECT_EQ(db().scalar("Select Cod_Empresa From Empresas Where Descricao = 'Delta';").toInt(), 4);
+    EXPECT_FALSE(gui::hourglassShown());
 }
 
 }  // namespace
