@@ -4,6 +4,7 @@
 #include "platform/sys/Sys.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
+#include "registers/Listas.h"
 #include "shell/Conf_Rede.h"
 #include "shell/Module1.h"
 #include "shell/Module1Janelas.h"
@@ -30,8 +31,7 @@ Menu::Menu(QWidget* parent)
     ui->MNULUMBRA->setVisible(false);
 
     // Windows that are not part of this build yet.
-    for (QAction* pendente : {ui->mnuCadEmpresas, ui->mnuCadFuncionarios, ui->mnuCadJornadas, ui->mnuFeriados,
-                              ui->mnuExtrato, ui->mnuRelSaldos, ui->mnuAtualizaOnLine, ui->menuSob1})
+    for (QAction* pendente : {ui->mnuExtrato, ui->mnuRelSaldos, ui->mnuAtualizaOnLine, ui->menuSob1})
         pendente->setEnabled(false);
 
     connect(ui->mnusysRede, &QAction::triggered, this, &Menu::mnusysRede_Click);
@@ -40,6 +40,10 @@ Menu::Menu(QWidget* parent)
     connect(ui->mnusys6, &QAction::triggered, this, &Menu::mnusys6_Click);
     connect(ui->mnuFazerBackup, &QAction::triggered, this, &Menu::mnuFazerBackup_Click);
     connect(ui->mnuRestauraBackup, &QAction::triggered, this, &Menu::mnuRestauraBackup_Click);
+    connect(ui->mnuCadEmpresas, &QAction::triggered, this, [this] { AbreJanela(new Empresas(this)); });
+    connect(ui->mnuCadFuncionarios, &QAction::triggered, this, [this] { AbreJanela(new Funcionarios(this)); });
+    connect(ui->mnuCadJornadas, &QAction::triggered, this, [this] { AbreJanela(new Jornadas(this)); });
+    connect(ui->mnuFeriados, &QAction::triggered, this, [this] { AbreJanela(new Feriad(this)); });
     connect(ui->mnuManual, &QAction::triggered, this, &Menu::mnuManual_Click);
     connect(ui->mnuModelo, &QAction::triggered, this, &Menu::mnuModelo_Click);
     connect(ui->mnuConectaSite, &QAction::triggered, this, &Menu::mnuConectaSite_Click);

@@ -1,5 +1,6 @@
 #include "shell/Module1.h"
 
+#include "platform/sys/NumberText.h"
 #include "platform/sys/Sys.h"
 
 #include <QFile>
@@ -224,6 +225,14 @@ QString DiaSemana(const QDate& data)
 double Arredonda(double valor)
 {
     return std::floor(valor * 100 + 0.5) / 100;
+}
+
+std::optional<double> InteiroDigitado(const QString& texto)
+{
+    const auto numero = sys::parseNumber(texto);
+    if (!numero)
+        return std::nullopt;
+    return std::fabs(std::floor(*numero)) + 0.0;  // + 0.0: never "-0"
 }
 
 QVariant Arredonda(const QVariant& valor)

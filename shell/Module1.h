@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <array>
+#include <optional>
 
 // --- Shared state -----------------------------------------------------------
 
@@ -92,6 +93,12 @@ QString DiaSemana(const QDate& data);
 double Arredonda(double valor);
 // The loosely typed form: Null gives Null, an empty text 0.
 QVariant Arredonda(const QVariant& valor);
+
+// A number typed into a whole-number box of a register editor (codes,
+// percentages, hours): the number as sys::parseNumber reads it, rounded down
+// towards minus infinity and made positive (-7 -> 7, 12.9 -> 12, -2.5 -> 3).
+// Empty when the text is not a number; each box checks its own upper limit.
+std::optional<double> InteiroDigitado(const QString& texto);
 
 // Last day of the month of a date (or of a text that reads as a date as
 // dd/mm/yyyy). Returns a QDate for a date; another text comes back through

@@ -1018,6 +1018,15 @@ QVariant Recordset::Fields(int index) const
     return r.rows[r.pos].values[index];
 }
 
+QVariant Recordset::valueAt(int row, const QString& name) const
+{
+    const Impl& r = open(d);
+    const int index = r.field(name);
+    if (row < 0 || row >= r.count())
+        throw DaoError(noCurrentRecord);
+    return r.rows[row].values[index];
+}
+
 void Recordset::SetField(const QString& name, const QVariant& value)
 {
     Impl& r = open(d);

@@ -170,6 +170,9 @@ public:
     // While editing (AddNew/Edit) it reads the edit buffer.
     QVariant Fields(const QString& name) const;
     QVariant Fields(int index) const;
+    // The stored value of a field in any row (0-based), without moving; for
+    // grids that show the whole record set.
+    QVariant valueAt(int row, const QString& name) const;
     void SetField(const QString& name, const QVariant& value);
 
     // Jet's FindFirst/FindNext without a criteria text: either a field that
@@ -210,6 +213,9 @@ void CompactDatabase(const QString& from, const QString& to);
 
 // Text comparison as the data database does it: case- and accent-insensitive.
 int compareText(const QString& a, const QString& b);
+// Whether text holds part anywhere, compared the same way; every character of
+// part stands for itself (no pattern characters).
+bool containsText(const QString& text, const QString& part);
 
 // Jet's Val: the leading number of a text ("12abc" -> 12, "abc" -> 0).
 double jetVal(const QString& text);

@@ -250,6 +250,17 @@ int compareText(const QString& a, const QString& b)
     return compareSlow(a, b);
 }
 
+bool containsText(const QString& text, const QString& part)
+{
+    const auto folded = [](const QString& value) {
+        FoldKey key;
+        if (quickFold(value, key))
+            return QString(reinterpret_cast<const QChar*>(key.constData()), key.size());
+        return slowFold(value);
+    };
+    return folded(text).contains(folded(part), Qt::CaseSensitive);
+}
+
 double jetVal(const QString& text)
 {
     // Blanks, tabs and line feeds are dropped wherever they are; the number

@@ -1,6 +1,7 @@
 #include "platform/sys/NumberText.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -64,6 +65,10 @@ std::optional<double> parseNumber(const QString& input)
         whole.remove('.');  // points before the comma group thousands
         text = whole + '.' + fraction;
     }
+    // Sign, digits and one decimal point: no exponent, no "inf", no hex.
+    static const QRegularExpression plain(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
+    if (!plain.match(text).hasMatch())
+        return std::nullopt;
     bool ok = false;
     const double value = text.toDouble(&ok);
     if (!ok || !std::isfinite(value))

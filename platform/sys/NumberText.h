@@ -17,9 +17,10 @@ QString fixed2(double value);
 // Thousands separator and two decimals ("##,#0.00": 1234.5 -> "1.234,50").
 QString grouped2(double value);
 
-// A typed number: a comma is the decimal separator (points before it group
-// thousands); with no comma, a point is the decimal separator. Blanks around
-// it are ignored. Empty optional when the text is not a number.
+// A typed number: an optional sign, digits, and a decimal comma (points
+// before it group thousands) or, with no comma, a decimal point. Blanks
+// around it are ignored; an exponent ("1e10") is not a number. Empty optional
+// when the text is not a number.
 std::optional<double> parseNumber(const QString& text);
 // The same test that Jet's IsNumeric makes on a text.
 bool isNumeric(const QString& text);

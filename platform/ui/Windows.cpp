@@ -43,6 +43,18 @@ int showModal(QDialog* child, const std::function<void()>& parentActivate)
     return result;
 }
 
+// --- Tag ---------------------------------------------------------------------
+
+QString tag(const QObject* object)
+{
+    return object->property("Tag").toString();
+}
+
+void setTag(QObject* object, const QString& text)
+{
+    object->setProperty("Tag", text);
+}
+
 // --- Enter as Tab ------------------------------------------------------------
 
 namespace {

@@ -35,6 +35,11 @@ void limitTypedLength(QLineEdit* box, int maxLength);
 void shellOpen(const QString& pathOrUrl);
 void setShellOpenHandler(std::function<void(const QString&)> handler);
 
+// The free text that every window and control carries (VB's Tag): the list
+// and editor contract passes codes in it, and "*" guards an activation.
+QString tag(const QObject* object);
+void setTag(QObject* object, const QString& text);
+
 // Twips (the original's unit) to pixels: 15 twips a pixel.
 constexpr int twips(int value) { return value / 15; }
 

@@ -48,6 +48,8 @@ TEST(NumberText, Parses)
         {"8,5", 8.5},       {"8.5", 8.5},         {"1.234,5", 1234.5}, {" 3 ", 3.0},   {"-0,75", -0.75},
         {",5", 0.5},        {"", std::nullopt},   {"  ", std::nullopt}, {"abc", std::nullopt},
         {"1,2,3", std::nullopt}, {"1,2.3", std::nullopt}, {"7:30", std::nullopt},
+        {"+5", 5.0},        {"5.", 5.0},          {"1e10", std::nullopt}, {"2E3", std::nullopt},
+        {"inf", std::nullopt}, {"0x1A", std::nullopt}, {".", std::nullopt}, {"- 5", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sys::parseNumber(QString::fromUtf8(c.text)), c.value) << c.text;
