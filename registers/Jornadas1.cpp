@@ -32,10 +32,10 @@ struct Coluna {
 constexpr int PrimeiraLinha = 144;
 constexpr int PassoLinha = 26;
 constexpr int AlturaLinha = 24;
-constexpr Coluna ColunaDia{10, 60};
-constexpr Coluna ColunaFolga{74, 54};
-constexpr Coluna ColunasHora[4] = {{132, 74}, {210, 74}, {288, 74}, {366, 74}};  // JLE1, JLS1, JLE2, JLS2
-constexpr Coluna ColunaTotal{444, 94};
+constexpr Coluna ColunaDia{10, 56};
+constexpr Coluna ColunaFolga{70, 50};
+constexpr Coluna ColunasHora[4] = {{124, 84}, {210, 84}, {298, 84}, {384, 84}};  // JLE1, JLS1, JLE2, JLS2
+constexpr Coluna ColunaTotal{472, 90};
 
 // Decimal hours of a valid clock text.
 double horas(const QString& hora)
