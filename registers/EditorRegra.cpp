@@ -3,9 +3,9 @@
 #include "platform/sys/NumberText.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
-#include "registers/Recalculos.h"
 #include "shell/Module1.h"
 #include "shell/Module1Janelas.h"
+#include "timecard/Recalcula.h"
 #include "timecard/Edicao.h"
 
 #include <QComboBox>
@@ -183,7 +183,7 @@ void EditorRegra::Armazena(const QVariantMap& campos)
     }
     gui::setTag(this, QStringLiteral("*"));
     if (empresa != CodigoEmpresaProvisorio)
-        RecalculaEmpresa(empresa);
+        RecalculaCartoes(QStringLiteral("Cod_Empresa = ?"), {empresa}, QString(), this);
     accept();
 }
 

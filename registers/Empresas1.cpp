@@ -7,9 +7,9 @@
 #include "registers/Empresas2.h"
 #include "registers/Empresas3.h"
 #include "registers/ModeloGrade.h"
-#include "registers/Recalculos.h"
 #include "shell/Module1.h"
 #include "shell/Module1Janelas.h"
+#include "timecard/Recalcula.h"
 #include "ui_Empresas1.h"
 #include "ui_Empresas2.h"
 #include "ui_Empresas3.h"
@@ -237,7 +237,7 @@ void Empresas1::ApagaRegra(const QString& tabela, dao::Recordset& regras, QList<
         SelecionaLinha(grade, linha < regras.RecordCount() ? linha : 0);
         if (Alteracao()) {
             gui::setTag(this, QStringLiteral("*"));
-            RecalculaEmpresa(ChaveRegras());
+            RecalculaCartoes(QStringLiteral("Cod_Empresa = ?"), {ChaveRegras()}, QString(), this);
             gui::setTag(this, QString());
         }
     }
@@ -405,6 +405,6 @@ void Empresas1::Form_Unload()
         gui::message(QStringLiteral("Devido a alteração realizada os cartões de ponto serão recalculados."),
                      gui::Icon::Information, QStringLiteral("ATENÇÃO"), gui::Buttons::Ok, this);
         gui::setTag(this, QStringLiteral("*"));
-        RecalculaEmpresa(ChaveRegras());
+        RecalculaCartoes(QStringLiteral("Cod_Empresa = ?"), {ChaveRegras()}, QString(), this);
     }
 }

@@ -3,9 +3,9 @@
 #include "platform/sys/NumberText.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
-#include "registers/Recalculos.h"
 #include "shell/Module1.h"
 #include "shell/Module1Janelas.h"
+#include "timecard/Recalcula.h"
 #include "ui_ListaCadastro.h"
 
 #include <QCheckBox>
@@ -277,7 +277,7 @@ void ListaCadastro::Form_Unload()
         gui::message(QStringLiteral("Devido a alteração realizada os cartões de ponto serão recalculados."),
                      gui::Icon::Information, QStringLiteral("ATENÇÃO"), gui::Buttons::Ok, this);
         gui::setTag(ui->Apaga, QStringLiteral("*"));
-        RecalculaTodos();
+        RecalculaCartoes(QString(), {}, QString(), this);
     }
     BancoDados.Close();
     gui::setDefaultPointer();

@@ -7,6 +7,7 @@
 #include "shell/Conf_Rede.h"
 #include "shell/Module1.h"
 #include "shell/Module1Janelas.h"
+#include "timecard/AAA_Hunc.h"
 #include "ui_Menu.h"
 
 #include <QApplication>
@@ -27,11 +28,12 @@ Menu::Menu(QWidget* parent)
     ui->MNULUMBRA->setVisible(false);
 
     // Windows that are not part of this build yet.
-    for (QAction* pendente : {ui->mnusys6, ui->mnuFazerBackup, ui->mnuRestauraBackup, ui->mnuBancoHoras,
+    for (QAction* pendente : {ui->mnusys6, ui->mnuFazerBackup, ui->mnuRestauraBackup,
                               ui->mnuExtrato, ui->mnuRelSaldos, ui->mnuAtualizaOnLine, ui->menuSob1})
         pendente->setEnabled(false);
 
     connect(ui->mnusysRede, &QAction::triggered, this, &Menu::mnusysRede_Click);
+    connect(ui->mnuBancoHoras, &QAction::triggered, this, &Menu::mnuBancoHoras_Click);
     connect(ui->mnusysPrinter, &QAction::triggered, this, &Menu::mnusysPrinter_Click);
     connect(ui->mnuCadEmpresas, &QAction::triggered, this, [this] { AbreJanela(new Empresas(this)); });
     connect(ui->mnuCadFuncionarios, &QAction::triggered, this, [this] { AbreJanela(new Funcionarios(this)); });
@@ -81,6 +83,11 @@ void Menu::AbreDocumento(const QString& arquivo, const QString& titulo)
 void Menu::mnusysRede_Click()
 {
     AbreJanela(new Conf_Rede(this));
+}
+
+void Menu::mnuBancoHoras_Click()
+{
+    AbreJanela(new AAA_Hunc(this));
 }
 
 void Menu::mnusysPrinter_Click()

@@ -32,6 +32,7 @@ private:
 
 private slots:
     void mnusysRede_Click();
+    void mnuBancoHoras_Click();
     void mnusysPrinter_Click();
     void mnuManual_Click();
     void mnuModelo_Click();

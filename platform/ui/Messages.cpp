@@ -21,6 +21,7 @@ struct ScriptState {
     std::deque<Answer> answers;
     std::deque<QString> inputs;
     std::deque<std::optional<QString>> files;
+    std::deque<std::optional<QString>> saves;
     std::deque<bool> printers;
     QVector<Shown> shown;
 };
@@ -106,7 +107,7 @@ QMessageBox::Icon qtIcon(Icon icon)
 
 Answer shownMessage(const Shown& s, QWidget* parent)
 {
-    // A lone carriage return is a line break in the program's texts.
+    // The texts break lines as the original did, with a bare carriage return too.
     QString text = s.text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QMessageBox box(qtIcon(s.icon), s.title, text, QMessageBox::NoButton, ownerOr(parent));
@@ -218,6 +219,21 @@ std::optional<QString> openFile(const QString& filter, const QString& title, con
     return chosen;
 }
 
+std::optional<QString> saveFile(const QString& filter, const QString& title, const QString& path, QWidget* parent)
+{
+    const Shown s{QStringLiteral("save"), filter, title, Icon::None, Buttons::OkCancel, path};
+    if (script) {
+        script->shown.append(s);
+        return take(script->saves, s);
+    }
+    QString chosen = QFileDialog::getSaveFileName(ownerOr(parent), title, path,
+                                                  nameFilters(filter).join(QStringLiteral(";;")), nullptr,
+                                                  QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
+}
+
 QPrinter& printer()
 {
     // Never destroyed: it must outlive every window, up to the end of the run.
@@ -252,6 +268,7 @@ Script::~Script()
 void Script::answer(Answer a) { script->answers.push_back(a); }
 void Script::input(const QString& text) { script->inputs.push_back(text); }
 void Script::openFile(std::optional<QString> path) { script->files.push_back(std::move(path)); }
+void Script::saveFile(std::optional<QString> path) { script->saves.push_back(std::move(path)); }
 void Script::printer(bool accepted) { script->printers.push_back(accepted); }
 
 const QVector<Shown>& Script::shown() const { return script->shown; }
@@ -266,7 +283,7 @@ QStringList Script::texts() const
 
 int Script::unanswered() const
 {
-    return int(script->answers.size() + script->inputs.size() + script->files.size() +
+    return int(script->answers.size() + script->inputs.size() + script->files.size() + script->saves.size() +
                script->printers.size());
 }
 

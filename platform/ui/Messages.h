@@ -20,12 +20,12 @@ enum class Answer { Ok, Yes, No, Cancel };
 
 // What a dialog showed, kept for tests.
 struct Shown {
-    QString kind;  // "message", "input", "open", "printer"
+    QString kind;  // "message", "input", "open", "save", "printer"
     QString text;
     QString title;
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
-    QString detail;  // input: the default text; open: the first folder shown
+    QString detail;  // input: the default text; open: the first folder shown; save: the name offered
 };
 
 
@@ -41,6 +41,11 @@ QString inputBox(const QString& prompt, const QString& title = QString(),
 // Empty optional when cancelled.
 std::optional<QString> openFile(const QString& filter, const QString& title = QString(),
                                 const QString& folder = QString(), QWidget* parent = nullptr);
+
+// Save-file dialog (same filter form); path is the name offered. Empty
+// optional when cancelled.
+std::optional<QString> saveFile(const QString& filter, const QString& title = QString(),
+                                const QString& path = QString(), QWidget* parent = nullptr);
 
 // VB's filter in Qt's form, one "Description (patterns)" entry per choice.
 QStringList nameFilters(const QString& vbFilter);
@@ -68,6 +73,7 @@ public:
     void answer(Answer a);                         // next message box
     void input(const QString& text);               // next input box
     void openFile(std::optional<QString> path);    // next open-file dialog
+    void saveFile(std::optional<QString> path);    // next save-file dialog
     void printer(bool accepted);                   // next printer dialog
 
     const QVector<Shown>& shown() const;

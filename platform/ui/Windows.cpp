@@ -5,11 +5,11 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QValidator>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QUrl>
-#include <QValidator>
 
 namespace gui {
 
@@ -41,34 +41,6 @@ int showModal(QDialog* child, const std::function<void()>& parentActivate)
     if (parentActivate)
         parentActivate();
     return result;
-}
-
-// --- Typed length ---------------------------------------------------------------
-
-namespace {
-
-// Refuses an edit that makes the text longer than the limit; a longer text
-// the program put there can still be shortened.
-class TypedLength : public QValidator {
-public:
-    TypedLength(int length, QLineEdit* box) : QValidator(box), length_(length), box_(box) {}
-    State validate(QString& input, int&) const override
-    {
-        if (input.size() <= length_ || input.size() < box_->text().size())
-            return Acceptable;
-        return Invalid;
-    }
-
-private:
-    int length_;
-    QLineEdit* box_;
-};
-
-}  // namespace
-
-void limitTypedLength(QLineEdit* box, int length)
-{
-    box->setValidator(new TypedLength(length, box));
 }
 
 // --- Tag ---------------------------------------------------------------------
@@ -143,6 +115,34 @@ void installEnterAsTab(QWidget* window, bool swallowApostrophe)
         }
     }
     new EnterAsTab(window, swallowApostrophe);
+}
+
+// --- Typed length ------------------------------------------------------------
+
+namespace {
+
+// Refuses an edit that makes the text longer than the limit. The box calls
+// it with the edited text (its text() is already that one), and undoes an
+// invalid edit only when the text before it was valid: a longer text the
+// program put there can still be shortened.
+class TypedLength : public QValidator {
+public:
+    TypedLength(QLineEdit* box, int maxLength) : QValidator(box), max_(maxLength) {}
+
+    State validate(QString& input, int&) const override
+    {
+        return input.size() > max_ ? Invalid : Acceptable;
+    }
+
+private:
+    int max_;
+};
+
+}  // namespace
+
+void limitTypedLength(QLineEdit* box, int maxLength)
+{
+    box->setValidator(new TypedLength(box, maxLength));
 }
 
 // --- Shell open --------------------------------------------------------------

@@ -26,14 +26,14 @@ int showModal(QDialog* child, const std::function<void()>& parentActivate = {});
 // Install once per window; the filter belongs to the window.
 void installEnterAsTab(QWidget* window, bool swallowApostrophe = true);
 
+// Limits what the user types in a box to maxLength characters without cutting
+// a longer text that the code puts there (the user can still shorten it).
+void limitTypedLength(QLineEdit* box, int maxLength);
+
 // The system shell's "open" for a document path or a web address; the result
 // is not examined. Tests can intercept the calls.
 void shellOpen(const QString& pathOrUrl);
 void setShellOpenHandler(std::function<void(const QString&)> handler);
-
-// The user may type at most `length` characters into the box; unlike
-// QLineEdit's maxLength it never cuts a text that the program puts there.
-void limitTypedLength(QLineEdit* box, int length);
 
 // The free text that every window and control carries (VB's Tag): the list
 // and editor contract passes codes in it, and "*" guards an activation.

@@ -1,7 +1,7 @@
 // The holiday editor: its checks, the scopes and what each stores, the
 // built-in dates, and the tick of the list's RecalcularBH.
 #include "registers/Feriados.h"
-#include "tests/registers/Cadastro.h"
+#include "tests/registers/Editores.h"
 #include "timecard/MontaFeriados.h"
 #include "ui_Feriados.h"
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-using FeriadosTest = testing_support::Cadastro;
+using FeriadosTest = testing_support::Editores;
 
 // The holiday list as the editor sees it: its parent with a hidden RecalcularBH.
 struct Lista {
@@ -25,16 +25,9 @@ struct Lista {
     QCheckBox* recalcular = new QCheckBox(&janela);
 };
 
-void feriado(int codigo, const char* data)
-{
-    BancoDados.Execute("Insert Into Feriados (Cod_Feriado, Descricao, Data, Fixo, Nacional, Estadual, Municipal, UF, "
-                       "Municipio) Values (?, 'Existente', ?, 0, 1, 0, 0, '', '');",
-                       {codigo, data});
-}
-
 TEST_F(FeriadosTest, RefusalsInOrder)
 {
-    feriado(4, "20/11/2013");
+    feriado(4, "Existente", "20/11/2013");
     const struct {
         const char* nome;
         std::function<void(Ui::Feriados*)> muda;
@@ -193,8 +186,8 @@ TEST_F(FeriadosTest, OneAfterAnotherKeepsScopeAndPlace)
 
 TEST_F(FeriadosTest, AlteredCodeMustBeFree)
 {
-    feriado(4, "20/11/2013");
-    feriado(6, "09/07/2013");
+    feriado(4, "Existente", "20/11/2013");
+    feriado(6, "Existente", "09/07/2013");
     for (const char* novo : {"6", "8"}) {
         SCOPED_TRACE(novo);
         script.clear();
@@ -202,8 +195,8 @@ TEST_F(FeriadosTest, AlteredCodeMustBeFree)
         Feriados janela(&lista.janela);
         gui::setTag(janela.ui->Cod_Feriado, "4");
         mostra(&janela);
-        EXPECT_TRUE(janela.ui->Nacional->isChecked());
-        EXPECT_FALSE(janela.ui->Cbo_Estado->isEnabled());
+        EXPECT_TRUE(janela.ui->Municipal->isChecked());
+        EXPECT_EQ(janela.ui->Cbo_Municipio->currentText(), "São Paulo");
         janela.ui->Cod_Feriado->setText(novo);
         janela.ui->Grava->click();
         if (QString(novo) == "6") {

@@ -1,14 +1,14 @@
 // The employee editor: its checks, the hourly wage, and what a save writes
 // and recalculates.
 #include "registers/Funcionarios1.h"
-#include "tests/registers/Cadastro.h"
+#include "tests/registers/Editores.h"
 #include "ui_Funcionarios1.h"
 
 #include <functional>
 
 namespace {
 
-using Funcionarios1Test = testing_support::Cadastro;
+using Funcionarios1Test = testing_support::Editores;
 
 // A new employee of Alfa on Comercial, ready to be saved.
 void preenche(Funcionarios1& janela)
@@ -20,7 +20,7 @@ void preenche(Funcionarios1& janela)
 
 TEST_F(Funcionarios1Test, RefusalsInOrder)
 {
-    funcionario(7, "Ana", 1, 1, true);
+    empregado(7, "Ana", 1, 1, true);
     const QString atencao = "Atenção";
     const QString obrigatorio = "Atenção: Campo Obrigatório";
     const struct {
@@ -121,7 +121,7 @@ TEST_F(Funcionarios1Test, HourlyWageAndAmounts)
 
 TEST_F(Funcionarios1Test, NewEmployeesOneAfterAnother)
 {
-    funcionario(2, "Bruno", 1, 1, true);
+    empregado(2, "Bruno", 1, 1, true);
     Funcionarios1 janela;
     mostra(&janela);
     auto* ui = janela.ui;
@@ -170,7 +170,7 @@ TEST_F(Funcionarios1Test, NewEmployeesOneAfterAnother)
 
 TEST_F(Funcionarios1Test, AlterationMovesTheDaysAndRecalculatesTheActive)
 {
-    funcionario(5, "Ana", 1, 1, true);
+    empregado(5, "Ana", 1, 1, true);
     BancoDados.Execute("Insert Into Banco_Horas (Cod_Empresa, Cod_Funcionario, Data) Values "
                        "(1, 5, '2013-03-01'), (1, 5, '2013-03-02'), (1, 6, '2013-03-01');");
     BancoDados.Execute("Insert Into Acumulado (Cod_Empresa, Cod_Funcionario, Mes, Ano) Values (1, 5, '03', '2013');");
@@ -207,15 +207,13 @@ TEST_F(Funcionarios1Test, AlterationMovesTheDaysAndRecalculatesTheActive)
         EXPECT_EQ(valor("Select Cod_Empresa From Banco_Horas Where Cod_Funcionario = 6").toInt(), 1);
         EXPECT_EQ(valor("Select Cod_Empresa From Acumulado").toInt(), 1);  // month records keep theirs
         EXPECT_EQ(valor("Select Empresa From Funcionarios Where Cod_Funcionario = 5").toString(), destino);
-        const QList<QPair<int, QString>> esperados =
-            ativo ? QList<QPair<int, QString>>{{5, QString()}} : QList<QPair<int, QString>>{};
-        EXPECT_EQ(recalculados, esperados);
+        EXPECT_EQ(recalculados, ativo ? QList<int>{5} : QList<int>{});
     }
 }
 
 TEST_F(Funcionarios1Test, FailedSaveLeavesTheDaysWhereTheyWere)
 {
-    funcionario(5, "Ana", 1, 1, false);
+    empregado(5, "Ana", 1, 1, false);
     BancoDados.Execute("Insert Into Banco_Horas (Cod_Empresa, Cod_Funcionario, Data) Values (1, 5, '2013-03-01');");
     BancoDados.Execute("Create Trigger Falha Before Update On Funcionarios Begin Select Raise(Abort, 'falha'); End;");
     Funcionarios1 janela;
@@ -229,7 +227,7 @@ TEST_F(Funcionarios1Test, FailedSaveLeavesTheDaysWhereTheyWere)
 
 TEST_F(Funcionarios1Test, MissingEmployeeClosesTheWindow)
 {
-    funcionario(5, "Ana", 1, 7, true);  // a schedule that is gone
+    empregado(5, "Ana", 1, 7, true);  // a schedule that is gone
     Funcionarios1 janela;
     gui::setTag(janela.ui->Cod_Funcionario, "5");
     mostra(&janela);

@@ -1,7 +1,7 @@
 // The schedule editor: its totals, the copy from the row above, its checks
 // and questions, and what a save writes and recalculates.
 #include "registers/Jornadas1.h"
-#include "tests/registers/Cadastro.h"
+#include "tests/registers/Editores.h"
 #include "ui_Jornadas1.h"
 
 #include <QCheckBox>
@@ -11,7 +11,7 @@
 
 namespace {
 
-using Jornadas1Test = testing_support::Cadastro;
+using Jornadas1Test = testing_support::Editores;
 
 void horario(Jornadas1& janela, int dia, const QStringList& horas)
 {
@@ -183,9 +183,9 @@ TEST_F(Jornadas1Test, QuestionsBeforeSaving)
 
 TEST_F(Jornadas1Test, AlterationStoresRefreshesAndRecalculates)
 {
-    funcionario(3, "Zeca", 1, 1, false);
-    funcionario(4, "Ana", 2, 1, true);
-    funcionario(5, "Bia", 1, 2, true);
+    empregado(3, "Zeca", 1, 1, false);
+    empregado(4, "Ana", 2, 1, true);
+    empregado(5, "Bia", 1, 2, true);
     Jornadas1 janela;
     gui::setTag(janela.ui->Cod_Jornada, "1");
     mostra(&janela);
@@ -219,12 +219,12 @@ TEST_F(Jornadas1Test, AlterationStoresRefreshesAndRecalculates)
     EXPECT_EQ(valor("Select Count(*) From Funcionarios Where Jornada = ?", {"D'Ávila"}).toInt(), 2);
     EXPECT_EQ(valor("Select Jornada From Funcionarios Where Cod_Funcionario = 5").toString(), "Noturna");
     // Every employee on the schedule, inactive too, in the order of Nome.
-    EXPECT_EQ(recalculados, (QList<QPair<int, QString>>{{4, QString()}, {3, QString()}}));
+    EXPECT_EQ(recalculados, (QList<int>{4, 3}));
 }
 
 TEST_F(Jornadas1Test, FailedSaveWritesNothing)
 {
-    funcionario(3, "Zeca", 1, 1, true);
+    empregado(3, "Zeca", 1, 1, true);
     BancoDados.Execute("Create Trigger Falha Before Update On Funcionarios Begin Select Raise(Abort, 'falha'); End;");
     Jornadas1 janela;
     gui::setTag(janela.ui->Cod_Jornada, "1");

@@ -5,7 +5,7 @@
 #include "registers/Funcionarios1.h"
 #include "registers/Jornadas1.h"
 #include "registers/Listas.h"
-#include "tests/registers/Cadastro.h"
+#include "tests/registers/Editores.h"
 #include "ui_Feriados.h"
 #include "ui_Funcionarios1.h"
 #include "ui_Jornadas1.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-using ListasEditores = testing_support::Cadastro;
+using ListasEditores = testing_support::Editores;
 
 // Runs acao on the modal window the next step of the event loop shows.
 template <typename Janela>
@@ -33,7 +33,7 @@ void quandoAbrir(std::function<void(Janela*)> acao)
 
 TEST_F(ListasEditores, EachListOpensItsEditorOnTheCurrentRow)
 {
-    funcionario(5, "Ana", 1, 2, true);
+    empregado(5, "Ana", 1, 2, true);
     BancoDados.Execute("Insert Into Feriados (Cod_Feriado, Descricao, Data, Nacional, UF, Municipio) "
                        "Values (3, 'Aniversário', '25/01/2013', 1, '', '');");
     QString visto;
@@ -75,8 +75,8 @@ TEST_F(ListasEditores, EachListOpensItsEditorOnTheCurrentRow)
 
 TEST_F(ListasEditores, HolidaySavedRecalculatesEveryEmployeeOnClosing)
 {
-    funcionario(3, "Zeca", 1, 1, false);
-    funcionario(4, "Ana", 2, 2, true);
+    empregado(3, "Zeca", 1, 1, false);
+    empregado(4, "Ana", 2, 2, true);
     Feriad lista;
     lista.show();
     quandoAbrir<Feriados>([&](Feriados* editor) {
@@ -96,7 +96,7 @@ TEST_F(ListasEditores, HolidaySavedRecalculatesEveryEmployeeOnClosing)
     lista.ui->Sai->click();
     EXPECT_EQ(script.texts(), QStringList{"Devido a alteração realizada os cartões de ponto serão recalculados."});
     // Every employee, inactive too, in the order of Nome.
-    EXPECT_EQ(recalculados, (QList<QPair<int, QString>>{{4, QString()}, {3, QString()}}));
+    EXPECT_EQ(recalculados, (QList<int>{4, 3}));
 }
 
 }  // namespace

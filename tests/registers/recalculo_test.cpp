@@ -5,7 +5,7 @@
 #include "registers/Funcionarios1.h"
 #include "registers/Jornadas1.h"
 #include "registers/Listas.h"
-#include "tests/registers/Cadastro.h"
+#include "tests/registers/Editores.h"
 #include "ui_Feriados.h"
 #include "ui_Funcionarios1.h"
 #include "ui_Jornadas1.h"
@@ -16,13 +16,13 @@
 
 namespace {
 
-class Recalculo : public testing_support::Cadastro {
+class Recalculo : public testing_support::Editores {
 protected:
     void SetUp() override
     {
-        Cadastro::SetUp();
+        Editores::SetUp();
         DefineExecutorRecalculo({});  // the real window
-        funcionario(5, "Ana", 1, 1, true);
+        empregado(5, "Ana", 1, 1, true);
         // March 2013 as the card creates it, before any clock time.
         const QString dias[] = {"Seg", "Ter", "Qua", "Qui", "Sex", "Sab", "Dom"};
         int semana = 1;

@@ -6,6 +6,7 @@
 #include "shell/Menu.h"
 #include "shell/Module1.h"
 #include "tests/support/ProgramFolder.h"
+#include "timecard/AAA_Hunc.h"
 #include "ui_Conf_Rede.h"
 #include "ui_Menu.h"
 
@@ -56,7 +57,7 @@ TEST_F(MenuTest, MenuBarEntries)
                                     "Recuperar Cópia de Segurança", "-", "Sair"}));
     EXPECT_EQ(menu.ui->mnuCadEmpresas->text(), QStringLiteral("&Empresas"));
     EXPECT_TRUE(menu.ui->mnusysRede->isEnabled());
-    EXPECT_FALSE(menu.ui->mnuBancoHoras->isEnabled());
+    EXPECT_TRUE(menu.ui->mnuBancoHoras->isEnabled());
 }
 
 TEST_F(MenuTest, DocumentsOpenThroughTheShellOrAreReportedMissing)
@@ -99,6 +100,22 @@ TEST_F(MenuTest, PrinterDialogAndDataFolderWindow)
         EXPECT_TRUE(abandonaEnabled);
         EXPECT_FALSE(gui::hourglassShown());  // the main window's activation
     }
+}
+
+TEST_F(MenuTest, TimeCardEntryShowsTheSelectorOnTheDataDatabase)
+{
+    Menu menu;
+    bool bancoAberto = false;
+    QTimer::singleShot(0, [&] {
+        auto* seletor = qobject_cast<AAA_Hunc*>(QApplication::activeModalWidget());
+        ASSERT_NE(seletor, nullptr);
+        bancoAberto = BancoDados.isOpen();
+        seletor->close();
+    });
+    menu.ui->mnuBancoHoras->trigger();
+    EXPECT_TRUE(bancoAberto);
+    EXPECT_FALSE(BancoDados.isOpen());
+    EXPECT_FALSE(gui::hourglassShown());
 }
 
 }  // namespace
