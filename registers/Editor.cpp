@@ -15,6 +15,7 @@ namespace editor {
 
 void Recusa(const QString& mensagem, const QString& titulo, QWidget* campo)
 {
+    gui::setDefaultPointer();
     gui::message(mensagem, gui::Icon::Information, titulo);
     if (campo)
         campo->setFocus();

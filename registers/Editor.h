@@ -16,8 +16,9 @@ namespace editor {
 // Codes of the registers are whole numbers up to five digits.
 inline constexpr qint64 CodigoMaximo = 99999;
 
-// A refusal of a save: the message with the information icon, then the
-// focus to the control at fault (none: it stays where it is).
+// A refusal of a save: the default pointer, the message with the
+// information icon, then the focus to the control at fault (none: it stays
+// where it is).
 void Recusa(const QString& mensagem, const QString& titulo, QWidget* campo = nullptr);
 
 // The code box's text, trimmed and put back as the number it reads (a typed

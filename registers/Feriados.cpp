@@ -139,7 +139,6 @@ bool Feriados::eventFilter(QObject* objeto, QEvent* evento)
 
 void Feriados::Recusa(const QString& mensagem, QWidget* campo)
 {
-    gui::setDefaultPointer();
     editor::Recusa(mensagem, Atencao, campo);
 }
 

@@ -157,12 +157,6 @@ void Funcionarios1::Carga_Horaria_Mensal_LostFocus()
     CalculaSalarioHora();
 }
 
-void Funcionarios1::Recusa(const QString& mensagem, const QString& titulo, QWidget* campo)
-{
-    gui::setDefaultPointer();
-    editor::Recusa(mensagem, titulo, campo);
-}
-
 void Funcionarios1::Grava_Click()
 {
     // A save by its access key leaves the box being typed in, as a click does.
@@ -170,28 +164,28 @@ void Funcionarios1::Grava_Click()
 
     const auto lido = editor::LeCodigo(ui->Cod_Funcionario);
     if (!lido)
-        return Recusa(QStringLiteral("Código do Funcionário Inválido. Utilize somente Números para o Código !"),
-                      Atencao, ui->Cod_Funcionario);
+        return editor::Recusa(QStringLiteral("Código do Funcionário Inválido. Utilize somente Números para o Código !"),
+                              Atencao, ui->Cod_Funcionario);
     const qint64 codigo = *lido;
     if (codigo == 0)
-        return Recusa(QStringLiteral("Código do Funcionário Não Pode ser igual a zero ..."), Atencao,
-                      ui->Cod_Funcionario);
+        return editor::Recusa(QStringLiteral("Código do Funcionário Não Pode ser igual a zero ..."), Atencao,
+                              ui->Cod_Funcionario);
     const QString nome = ui->Nome->text().trimmed();
     ui->Nome->setText(nome);
     if (nome.isEmpty())
-        return Recusa(QStringLiteral("Nome do Funcionário Inválido !"), Atencao, ui->Nome);
+        return editor::Recusa(QStringLiteral("Nome do Funcionário Inválido !"), Atencao, ui->Nome);
     if (ui->Cbo_Empresa->currentIndex() < 0)
-        return Recusa(QStringLiteral("Selecione a Empresa do Funcionário."), CampoObrigatorio, ui->Cbo_Empresa);
+        return editor::Recusa(QStringLiteral("Selecione a Empresa do Funcionário."), CampoObrigatorio, ui->Cbo_Empresa);
     if (ui->Cbo_Jornada->currentIndex() < 0)
-        return Recusa(QStringLiteral("Selecione a Jornada de Trabalho do Funcionário."), CampoObrigatorio,
-                      ui->Cbo_Jornada);
+        return editor::Recusa(QStringLiteral("Selecione a Jornada de Trabalho do Funcionário."), CampoObrigatorio,
+                              ui->Cbo_Jornada);
 
     const QString salarioTexto = ui->Salario_Mensal->text().trimmed();
     ui->Salario_Mensal->setText(salarioTexto);
     if (!salarioTexto.isEmpty()) {
         const auto salario = sys::parseNumber(salarioTexto);
         if (!salario)
-            return Recusa(QStringLiteral("Salário Mensal inválido!"), Atencao, ui->Salario_Mensal);
+            return editor::Recusa(QStringLiteral("Salário Mensal inválido!"), Atencao, ui->Salario_Mensal);
         ui->Salario_Mensal->setText(sys::grouped2(std::fabs(*salario)));
     }
     const QString horasTexto = ui->Carga_Horaria_Mensal->text().trimmed();
@@ -199,7 +193,8 @@ void Funcionarios1::Grava_Click()
     if (!horasTexto.isEmpty()) {
         const auto horas = sys::parseNumber(horasTexto);
         if (!horas)
-            return Recusa(QStringLiteral("Carga de Trabalho Mensal inválida!"), Atencao, ui->Carga_Horaria_Mensal);
+            return editor::Recusa(QStringLiteral("Carga de Trabalho Mensal inválida!"), Atencao,
+                                  ui->Carga_Horaria_Mensal);
         const double inteiras = horasInteiras(*horas);
         ui->Carga_Horaria_Mensal->setText(inteiras == 0 ? QString() : QString::number(inteiras));
     }
@@ -253,10 +248,11 @@ void Funcionarios1::Grava_Click()
 
     switch (resultado) {
     case Resultado::CodigoRepetido:
-        return Recusa(QStringLiteral("Já Existe um Funcionário cadastrado com este código !"), Atencao,
-                      ui->Cod_Funcionario);
+        return editor::Recusa(QStringLiteral("Já Existe um Funcionário cadastrado com este código !"), Atencao,
+                              ui->Cod_Funcionario);
     case Resultado::NomeRepetido:
-        return Recusa(QStringLiteral("Já Existe um Funcionário cadastrado com este nome!"), Atencao, ui->Nome);
+        return editor::Recusa(QStringLiteral("Já Existe um Funcionário cadastrado com este nome!"), Atencao,
+                              ui->Nome);
     case Resultado::Sumiu:
         editor::NaoEncontrado(this, QStringLiteral("Funcionário Não Encontrado !"));
         return;

@@ -34,7 +34,6 @@ private:
     void CalculaSalarioHora();
     void Salario_Mensal_LostFocus();
     void Carga_Horaria_Mensal_LostFocus();
-    void Recusa(const QString& mensagem, const QString& titulo, QWidget* campo);
 
     bool ativada_ = false;
 };

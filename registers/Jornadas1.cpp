@@ -223,7 +223,6 @@ bool Jornadas1::eventFilter(QObject* objeto, QEvent* evento)
 
 void Jornadas1::Recusa(const QString& mensagem, QWidget* campo)
 {
-    gui::setDefaultPointer();
     editor::Recusa(mensagem, Atencao, campo);
 }
 
