@@ -1,5 +1,6 @@
 #include "registers/ListaCadastro.h"
 
+#include "platform/report/ImprimeRelatorio.h"
 #include "platform/sys/NumberText.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
@@ -213,7 +214,7 @@ void ListaCadastro::ProcuraUmAUm(const QString& texto)
 void ListaCadastro::Imprime_Click()
 {
     gui::setHourglass();
-    // ImprimeRelatorio(CaminhoNoDados(ArquivoDados), config_.modelo, config_.tituloRelatorio, {});
+    ImprimeRelatorio(CaminhoNoDados(ArquivoDados), config_.modelo, config_.tituloRelatorio, {}, this);
     gui::setDefaultPointer();
 }
 

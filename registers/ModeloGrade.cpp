@@ -2,6 +2,9 @@
 
 #include "platform/sys/NumberText.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -84,8 +87,14 @@ void PreparaGrade(QTableView* grade, ModeloGrade* modelo)
     grade->setAlternatingRowColors(true);
     grade->verticalHeader()->setDefaultSectionSize(20);
     grade->verticalHeader()->setFixedWidth(14);
-    for (int i = 0; i < modelo->colunas().size(); ++i)
-        grade->setColumnWidth(i, modelo->colunas()[i].largura);
+    // A column is at least as wide as its heading.
+    QFont fonte = grade->horizontalHeader()->font();
+    fonte.setBold(true);  // the heading of the current column is bold
+    const QFontMetrics medida(fonte);
+    for (int i = 0; i < modelo->colunas().size(); ++i) {
+        const ColunaGrade& coluna = modelo->colunas()[i];
+        grade->setColumnWidth(i, std::max(coluna.largura, medida.horizontalAdvance(coluna.titulo) + 24));
+    }
     grade->horizontalHeader()->setStretchLastSection(true);
 }
 

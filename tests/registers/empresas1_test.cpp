@@ -113,6 +113,22 @@ TEST_F(Empresas1Test, SaveChecksRunInOrder)
     }
 }
 
+TEST_F(Empresas1Test, ACodeTakenByAnotherWorkstationMeanwhileIsRefused)
+{
+    Empresas1 editor;
+    editor.Form_Activate();
+    ASSERT_EQ(editor.ui->Cod_Empresa->text(), "1");
+    {
+        dao::Database outra = dao::Database::OpenDatabase(program.file("DADOS32.MDB"));
+        outra.Execute("Insert Into Empresas (Cod_Empresa, Descricao, Considera_Feriados) Values (1, 'Outra', 0);");
+    }
+    preenche(editor, "Nova");
+    editor.ui->Grava->click();
+    EXPECT_EQ(script.texts(), QStringList{"Já Existe uma Empresa cadastrada com este código !"});
+    EXPECT_NE(editor.result(), QDialog::Accepted);
+    EXPECT_EQ(coluna("Select Descricao From Empresas;"), QVariantList{"Outra"});
+}
+
 TEST_F(Empresas1Test, ANewCompanyTakesOnlyTheRulesMadeInItsOwnWindow)
 {
     // Left under the provisional code by a creation elsewhere.

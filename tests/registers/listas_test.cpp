@@ -1,10 +1,16 @@
 // The register lists: reload, search, delete with its cascades and refusals.
+#include "platform/report/Report.h"
 #include "platform/ui/Windows.h"
+#include "registers/Empresas1.h"
 #include "registers/Listas.h"
 #include "tests/registers/Cadastros.h"
+#include "tests/support/Pdf.h"
+#include "ui_Empresas1.h"
 #include "ui_ListaCadastro.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QTimer>
 #include <QTableView>
 
 #include <memory>
@@ -323,6 +329,90 @@ TEST_F(Listas, ClosingTheHolidayListAfterADeleteRecalculatesEveryEmployee)
     EXPECT_EQ(recalculados, (QList<int>{11, 12, 10}));
     EXPECT_EQ(gui::tag(lista->ui->Apaga), "*");
     lista->Form_Activate();  // guarded: the closed list does not reload
+}
+
+TEST_F(Listas, EachListPrintsItsRows)
+{
+    empresa(1, "Açúcar União");
+    empresa(2, "O'Brien Tintas");
+    jornada(1, "Comercial");
+    funcionario(10, "José da Silva", 1, 1);
+    db().Execute("Update Funcionarios Set Salario_Mensal = 2200, Carga_Horaria_Mensal = 220, Salario_Hora = 10 "
+                 "Where Cod_Funcionario = 10;");
+    feriado(7, "Aniversário da Cidade", "25/01/2013");
+    const struct {
+        const char* janela;
+        const char* modelo;
+        const char* titulo;
+        QStringList linhas;  // what the printed rows hold, blanks squeezed
+    } casos[] = {
+        {"Empresas", "Empresas.rpt", "Cadastro de Empresas", {"1 Açúcar União", "2 O'Brien Tintas"}},
+        {"Jornadas", "Jornadas.rpt", "Jornadas de Trabalho", {"1 Comercial 40,00 8,00"}},
+        {"Funcionarios", "Funcionarios.rpt", "Cadastro de Funcionários",
+         {"10 José da Silva 2.200,00 220 10,00 Açúcar União"}},
+        {"Feriad", "Feriados.rpt", "Cadastro de Feriados", {"7 25/01/2013 Aniversário da Cidade SP São Paulo"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.janela);
+        testing_support::ProgramFolder::copyFromBuild(c.modelo, program.path());
+        report::Capture capture;
+        auto lista = abre(c.janela);
+        lista->ui->Imprime->click();
+        EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join("|").toStdString();
+        ASSERT_EQ(capture.documents().size(), 1u);
+        EXPECT_EQ(capture.documents()[0].title, QString::fromUtf8(c.titulo));
+        const QString pdf = program.file(QStringLiteral("lista.pdf"));
+        ASSERT_TRUE(report::writePdf(capture.documents()[0], pdf));
+        QStringList texto;
+        for (const QString& linha : testing_support::pdfLines(pdf))
+            texto << linha.simplified();
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(c.titulo))) << texto.join("|").toStdString();
+        for (const QString& linha : c.linhas)
+            EXPECT_TRUE(texto.contains(linha)) << linha.toStdString() << " in " << texto.join("|").toStdString();
+        EXPECT_FALSE(gui::hourglassShown());
+    }
+}
+
+TEST_F(Listas, TheCompanyListOpensItsEditorAndSelectsTheRowAfterwards)
+{
+    empresa(1, "Alfa");
+    empresa(2, "Beta");
+    empresa(3, "Gama");
+    auto lista = abre("Empresas");
+    lista->registros().MoveFirst();
+    lista->registros().Move(1);
+
+    // Open: the editor gets the code in its code box's Tag; the saved row is selected again.
+    QString tagVisto;
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<Empresas1*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        tagVisto = gui::tag(editor->ui->Cod_Empresa);
+        editor->ui->Descricao->setText("Zeta");
+        editor->ui->Grava->click();
+    });
+    lista->ui->Modifica->click();
+    EXPECT_EQ(tagVisto, "2");
+    EXPECT_EQ(colunaGrade(*lista, 1), (QStringList{"Alfa", "Gama", "Zeta"}));
+    EXPECT_EQ(atual(*lista), "2");
+    EXPECT_EQ(lista->ui->TDBGridS1->currentIndex().row(), 2);
+
+    // Add: a fresh editor with an empty Tag; the first row afterwards.
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<Empresas1*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        tagVisto = gui::tag(editor->ui->Cod_Empresa);
+        editor->ui->Descricao->setText("Delta");
+        editor->ui->Cbo_Estado->setCurrentIndex(editor->ui->Cbo_Estado->findText("SP"));
+        editor->ui->Cbo_Municipio->setCurrentIndex(0);
+        editor->ui->Grava->click();
+    });
+    lista->ui->Inclui->click();
+    EXPECT_EQ(tagVisto, "");
+    EXPECT_EQ(colunaGrade(*lista, 1), (QStringList{"Alfa", "Delta", "Gama", "Zeta"}));
+    EXPECT_EQ(atual(*lista), "1");
+    EXPECT_EQ(db().scalar("Select Cod_Empresa From Empresas Where Descricao = 'Delta';").toInt(), 4);
+    EXPECT_FALSE(gui::hourglassShown());
 }
 
 }  // namespace

@@ -129,4 +129,31 @@ TEST_F(MenuTest, TimeCardEntryShowsTheSelectorOnTheDataDatabase)
     EXPECT_FALSE(gui::hourglassShown());
 }
 
+TEST_F(MenuTest, RegisterEntriesShowTheirLists)
+{
+    Menu menu;
+    const std::pair<QAction*, const char*> entradas[] = {{menu.ui->mnuCadEmpresas, "Empresas"},
+                                                         {menu.ui->mnuCadJornadas, "Jornadas"},
+                                                         {menu.ui->mnuCadFuncionarios, "Funcionarios"},
+                                                         {menu.ui->mnuFeriados, "Feriad"}};
+    for (const auto& [entrada, janela] : entradas) {
+        SCOPED_TRACE(janela);
+        EXPECT_TRUE(entrada->isEnabled());
+        QString aberta;
+        bool bancoAberto = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* lista = QApplication::activeModalWidget();
+            ASSERT_NE(lista, nullptr);
+            aberta = lista->objectName();
+            bancoAberto = BancoDados.isOpen();
+            lista->close();
+        });
+        entrada->trigger();
+        EXPECT_EQ(aberta, janela);
+        EXPECT_TRUE(bancoAberto);
+        EXPECT_FALSE(BancoDados.isOpen());
+        EXPECT_FALSE(gui::hourglassShown());
+    }
+}
+
 }  // namespace

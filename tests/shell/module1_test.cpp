@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TEST(Module1, AjustaData)
@@ -25,6 +27,25 @@ TEST(Module1, AjustaData)
     EXPECT_TRUE(AjustaData(null).isNull());
     QVariant empty = QString();
     EXPECT_EQ(AjustaData(empty).toString(), QString());
+}
+
+TEST(Module1, InteiroDigitadoIsTheWholePartMadePositive)
+{
+    const struct {
+        const char* typed;
+        std::optional<double> value;
+    } cases[] = {
+        {"-7", 7},    {"12.9", 12},   {"-2.5", 3},   {"7,9", 7},   {" 50,5 ", 50},       {"-0,4", 1},
+        {"0", 0},     {"-0", 0},      {"99999", 99999}, {"1.234,5", 1234}, {"12a", std::nullopt},
+        {"1e10", std::nullopt},       {"", std::nullopt},  {"R$ 5", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto result = InteiroDigitado(QString::fromUtf8(c.typed));
+        EXPECT_EQ(result, c.value) << c.typed;
+        if (result) {
+            EXPECT_FALSE(std::signbit(*result)) << c.typed;
+        }
+    }
 }
 
 TEST(Module1, HoraValidaAndFormataHora)
