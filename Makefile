@@ -22,6 +22,7 @@ test: build
 
 bench: build
 	$(BUILD)/benchmarks/engine_bench
+	$(BUILD)/benchmarks/recalculo_bench
 
 clean:
 	rm -rf $(BUILD)

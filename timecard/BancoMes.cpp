@@ -116,7 +116,8 @@ struct Jornada {
 std::optional<Jornada> leJornada(dao::Database& banco, int codFuncionario)
 {
     dao::Recordset linha = banco.OpenRecordset(
-        QStringLiteral("SELECT Funcionarios.Cod_Jornada, Jornadas.* FROM Funcionarios "
+        QStringLiteral("SELECT Folga1, Folga2, Folga3, Folga4, Folga5, Folga6, Folga7, CargaDiaria1, CargaDiaria2, "
+                       "CargaDiaria3, CargaDiaria4, CargaDiaria5, CargaDiaria6, CargaDiaria7 FROM Funcionarios "
                        "INNER JOIN Jornadas ON Funcionarios.Cod_Jornada = Jornadas.Cod_Jornada "
                        "WHERE Funcionarios.Cod_Funcionario = ?"),
         {codFuncionario}, dao::RecordsetType::Snapshot);
@@ -177,8 +178,12 @@ void carregaAcumuladoAnterior(dao::Database& banco, CartaoMes& cartao, Driver dr
     slot = Totais{};
     slot.Saldo = 0.0;
     const QDate anterior = InicioDoMes(cartao.MesRef).addMonths(-1);
+    QStringList campos;
+    for (const Medida medida : TodasMedidas)
+        campos << nomeCampo(medida, 0);
     dao::Recordset registro = banco.OpenRecordset(
-        QStringLiteral("SELECT * FROM Acumulado WHERE Cod_Funcionario = ? AND Val(Mes) = ? AND Val(Ano) = ?"),
+        QStringLiteral("SELECT %1 FROM Acumulado WHERE Cod_Funcionario = ? AND Val(Mes) = ? AND Val(Ano) = ?")
+            .arg(campos.join(QStringLiteral(", "))),
         {cartao.CodFuncionario, anterior.month(), anterior.year()}, dao::RecordsetType::Snapshot);
     if (!registro.EOF()) {
         // A month that ends on a Saturday carries only its balance.
@@ -194,11 +199,15 @@ void carregaAcumuladoAnterior(dao::Database& banco, CartaoMes& cartao, Driver dr
     slot.SaldoTexto = sys::plainNumber(*slot.Saldo);
 }
 
+dao::Recordset leAcumulado(dao::Database& banco, const CartaoMes& cartao)
+{
+    return banco.OpenRecordset(QStringLiteral("SELECT * FROM Acumulado WHERE Cod_Funcionario = ? AND Mes = ? AND Ano = ?"),
+                               {cartao.CodFuncionario, cartao.MesRef.left(2), cartao.MesRef.right(4)});
+}
+
 dao::Recordset abreAcumulado(dao::Database& banco, const CartaoMes& cartao)
 {
-    dao::Recordset registro =
-        banco.OpenRecordset(QStringLiteral("SELECT * FROM Acumulado WHERE Cod_Funcionario = ? AND Mes = ? AND Ano = ?"),
-                            {cartao.CodFuncionario, cartao.MesRef.left(2), cartao.MesRef.right(4)});
+    dao::Recordset registro = leAcumulado(banco, cartao);
     if (registro.EOF()) {
         registro.AddNew();
         registro.SetField(QStringLiteral("Cod_Empresa"), cartao.CodEmpresa);
@@ -338,11 +347,25 @@ void gravaAcumulado(dao::Recordset& registro, const CartaoMes& cartao)
 
 void grava(const CartaoMes& cartao, MesAberto& mes, dao::Database& banco, Driver driver)
 {
-    emTransacao(banco, [&] {
-        paraCadaDia(mes.RsBancoHoras, InicioDoMes(cartao.MesRef),
-                    [&](int d) { gravaDia(mes.RsBancoHoras, cartao.Dia(d), driver); });
-        gravaAcumulado(mes.RsAcumulado, cartao);
-    });
+    try {
+        emTransacao(banco, [&] {
+            paraCadaDia(mes.RsBancoHoras, InicioDoMes(cartao.MesRef),
+                        [&](int d) { gravaDia(mes.RsBancoHoras, cartao.Dia(d), driver); });
+            gravaAcumulado(mes.RsAcumulado, cartao);
+        });
+    } catch (...) {
+        // Rolled back: the record sets hold writes that never happened, and a
+        // second save would take them as stored. Read the month again.
+        if (!banco.inTransaction()) {
+            try {
+                mes.RsBancoHoras = abreDias(banco, cartao);
+                mes.RsAcumulado = leAcumulado(banco, cartao);
+            } catch (const dao::DaoError&) {
+                // The save's own error is the one to report.
+            }
+        }
+        throw;
+    }
 }
 
 }  // namespace

@@ -10,7 +10,12 @@
 //     MesAberto mes = AbreCartao(cartao, Driver::Cartao);        // may create the month
 //     ... show cartao, let the user edit it, CalculaDia + TotalizaMes on changes ...
 //     GravaMes(cartao, mes);                                     // before a month move and on closing
+//     if (TemDiasNoMes(cod, InicioDoMes(mesRef).addMonths(1)))   // on closing (Recalcula.h)
+//         RecalculaCartoes("Cod_Funcionario = ?", {cod}, mesRef, this);
 //
+// The rule panels show cartao.RegraHE and cartao.RegraNoturna (empty: no
+// rule in force); slot 0 holds the carry-over row; Dias holds every day
+// (a load or adjustment of 0 comes back empty, as the card shows it).
 // Every function throws dao::DaoError when the database fails. A function
 // that writes runs in a transaction of its own, or inside the caller's when
 // one is already open (the batch runs a whole employee in one).

@@ -35,10 +35,11 @@ Recalcula::~Recalcula()
     delete ui;
 }
 
-void Recalcula::showEvent(QShowEvent* event)
+void Recalcula::paintEvent(QPaintEvent* event)
 {
-    QDialog::showEvent(event);
-    // Once shown and painted, the run starts.
+    QDialog::paintEvent(event);
+    // The run keeps the event loop waiting, so it starts once the window is
+    // on the screen; then the window repaints itself at each change.
     if (!m_ativada) {
         m_ativada = true;
         QTimer::singleShot(0, this, &Recalcula::Form_Activate);

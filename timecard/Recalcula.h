@@ -29,7 +29,7 @@ public:
     void Form_Activate();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool m_ativada = false;
@@ -39,7 +39,9 @@ private:
 // filtro selects (a condition on Funcionarios with '?' markers bound from
 // parametros; empty for every employee), one Recalcula window each, in the
 // order of Nome. referencia is empty, or the month after which to start.
-// The database BancoDados is open and not in a transaction.
+// The database BancoDados is open and not in a transaction. A window that
+// guards its activation puts its "*" in place before calling.
+//     RecalculaCartoes("Cod_Empresa = ?", {codEmpresa}, QString(), this);
 void RecalculaCartoes(const QString& filtro, const QVariantList& parametros, const QString& referencia = QString(),
                       QWidget* parent = nullptr);
 

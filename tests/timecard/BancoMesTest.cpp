@@ -134,6 +134,31 @@ TEST_F(BancoMes, CriaOMesPelaJornadaEPelosFeriados)
     EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM Acumulado WHERE Cod_Funcionario = 10")).toInt(), 1);
 }
 
+// A creation or a save that fails part-way leaves the month as it was.
+TEST_F(BancoMes, CriacaoEGravacaoSaoInteiras)
+{
+    banco.Execute(QStringLiteral("CREATE TRIGGER falha BEFORE INSERT ON Banco_Horas WHEN new.Data = '2013-11-15' "
+                                 "BEGIN SELECT RAISE(ABORT, 'disco cheio'); END"));
+    EXPECT_THROW(abre(10, QStringLiteral("11/2013")), dao::DaoError);
+    EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM Banco_Horas")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM Acumulado")).toInt(), 0);
+    EXPECT_FALSE(banco.inTransaction());
+
+    banco.Execute(QStringLiteral("DROP TRIGGER falha"));
+    CartaoMes cartao = abre(10, QStringLiteral("11/2013"));
+    for (DiaCartao& dia : cartao.Dias)
+        dia.PP_Entrada = QStringLiteral("08:00");
+    banco.Execute(QStringLiteral("CREATE TRIGGER falha BEFORE UPDATE ON Acumulado "
+                                 "BEGIN SELECT RAISE(ABORT, 'registro bloqueado'); END"));
+    EXPECT_THROW(GravaMes(cartao, mes, banco), dao::DaoError);
+    EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM Banco_Horas WHERE PP_Entrada IS NOT NULL")).toInt(), 0);
+
+    // Saving again once the cause is gone stores the month.
+    banco.Execute(QStringLiteral("DROP TRIGGER falha"));
+    GravaMes(cartao, mes, banco);
+    EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM Banco_Horas WHERE PP_Entrada = '08:00'")).toInt(), 30);
+}
+
 TEST_F(BancoMes, RegraEmVigorPeloMesDeInicio)
 {
     regraHE(1, QStringLiteral("12/2012"), BaseDiaria, 10);
