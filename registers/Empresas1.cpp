@@ -3,6 +3,7 @@
 #include "platform/sys/NumberText.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
+#include "registers/Editor.h"
 #include "registers/Empresas2.h"
 #include "registers/Empresas3.h"
 #include "registers/ModeloGrade.h"
@@ -166,13 +167,7 @@ void Empresas1::MontaGradesRegras()
 
 void Empresas1::Cbo_Estado_Click()
 {
-    ui->Cbo_Municipio->clear();
-    if (ui->Cbo_Estado->currentIndex() < 0)
-        return;
-    gui::setHourglass();
-    CarregaCombo(ui->Cbo_Municipio, QStringLiteral("Municipios"), QStringLiteral("Cod_Municipio"),
-                 QStringLiteral("Descricao"), QStringLiteral("UF = ?"), {ui->Cbo_Estado->currentText()});
-    gui::setDefaultPointer();
+    editor::CarregaMunicipios(ui->Cbo_Estado, ui->Cbo_Municipio);
 }
 
 void Empresas1::AbreRegra(EditorRegra* editor, dao::Recordset& regras, QList<qint64>& rascunho, bool nova)

@@ -2,6 +2,9 @@
 #include "registers/Listas.h"
 
 #include "registers/Empresas1.h"
+#include "registers/Feriados.h"
+#include "registers/Funcionarios1.h"
+#include "registers/Jornadas1.h"
 #include "shell/Module1.h"
 
 namespace {
@@ -106,6 +109,7 @@ ConfiguracaoLista jornadas()
                QStringLiteral(" ?");
     };
     c.tituloPergunta = QStringLiteral("Atenção !");
+    c.editor = abre<Jornadas1>();
     c.caixaCodigo = QStringLiteral("Cod_Jornada");
     return c;
 }
@@ -144,6 +148,7 @@ ConfiguracaoLista funcionarios()
     c.tituloPergunta = QStringLiteral("Atenção !");
     c.cascata = {QStringLiteral("Delete From Banco_Horas Where Cod_Funcionario = ?;"),
                  QStringLiteral("Delete From Acumulado Where Cod_Funcionario = ?;")};
+    c.editor = abre<Funcionarios1>();
     c.caixaCodigo = QStringLiteral("Cod_Funcionario");
     return c;
 }
@@ -178,6 +183,7 @@ ConfiguracaoLista feriados()
     c.tituloPergunta = QStringLiteral("Atenção: Apagando Feriado");
     c.ampulhetaAntesDaPergunta = true;
     c.recalculaAoFechar = true;
+    c.editor = abre<Feriados>();
     c.caixaCodigo = QStringLiteral("Cod_Feriado");
     return c;
 }

@@ -121,19 +121,20 @@ void installEnterAsTab(QWidget* window, bool swallowApostrophe)
 
 namespace {
 
-// Refuses an edit that makes the text longer than the limit; the box's text
-// before the edit tells growing from shrinking.
+// Refuses an edit that makes the text longer than the limit. The box calls
+// it with the edited text (its text() is already that one), and undoes an
+// invalid edit only when the text before it was valid: a longer text the
+// program put there can still be shortened.
 class TypedLength : public QValidator {
 public:
-    TypedLength(QLineEdit* box, int maxLength) : QValidator(box), box_(box), max_(maxLength) {}
+    TypedLength(QLineEdit* box, int maxLength) : QValidator(box), max_(maxLength) {}
 
     State validate(QString& input, int&) const override
     {
-        return input.size() > max_ && input.size() > box_->text().size() ? Invalid : Acceptable;
+        return input.size() > max_ ? Invalid : Acceptable;
     }
 
 private:
-    QLineEdit* box_;
     int max_;
 };
 
