@@ -3,6 +3,7 @@
 #include "platform/sys/Sys.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
+#include "reports/RSaldos.h"
 #include "shell/Conf_Rede.h"
 #include "shell/Module1.h"
 #include "shell/Module1Janelas.h"
@@ -28,11 +29,12 @@ Menu::Menu(QWidget* parent)
     // Windows that are not part of this build yet.
     for (QAction* pendente : {ui->mnusys6, ui->mnuFazerBackup, ui->mnuRestauraBackup, ui->mnuCadEmpresas,
                               ui->mnuCadFuncionarios, ui->mnuCadJornadas, ui->mnuFeriados, ui->mnuBancoHoras,
-                              ui->mnuExtrato, ui->mnuRelSaldos, ui->mnuAtualizaOnLine, ui->menuSob1})
+                              ui->mnuExtrato, ui->mnuAtualizaOnLine, ui->menuSob1})
         pendente->setEnabled(false);
 
     connect(ui->mnusysRede, &QAction::triggered, this, &Menu::mnusysRede_Click);
     connect(ui->mnusysPrinter, &QAction::triggered, this, &Menu::mnusysPrinter_Click);
+    connect(ui->mnuRelSaldos, &QAction::triggered, this, &Menu::mnuRelSaldos_Click);
     connect(ui->mnuManual, &QAction::triggered, this, &Menu::mnuManual_Click);
     connect(ui->mnuModelo, &QAction::triggered, this, &Menu::mnuModelo_Click);
     connect(ui->mnuConectaSite, &QAction::triggered, this, &Menu::mnuConectaSite_Click);
@@ -84,6 +86,11 @@ void Menu::mnusysPrinter_Click()
     gui::setHourglass();
     gui::printerDialog(this);
     gui::setDefaultPointer();
+}
+
+void Menu::mnuRelSaldos_Click()
+{
+    AbreJanela(new RSaldos(this));
 }
 
 void Menu::mnuManual_Click()
