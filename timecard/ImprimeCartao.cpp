@@ -1,0 +1,64 @@
+#include "timecard/ImprimeCartao.h"
+
+#include "platform/dao/Dao.h"
+#include "platform/report/ImprimeRelatorio.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Windows.h"
+#include "shell/Module1.h"
+#include "shell/Module1Janelas.h"
+#include "timecard/LinhaCartao.h"
+
+#include <QFile>
+
+namespace {
+
+// Whatever happens once the work database exists, it is closed and deleted
+// and the pointer comes back.
+struct ArquivoTrabalhoDaImpressao {
+    ~ArquivoTrabalhoDaImpressao()
+    {
+        BancoTrabalho.Close();
+        if (!ArquivoTrabalho.isEmpty())
+            QFile::remove(ArquivoTrabalho);
+        gui::setDefaultPointer();
+    }
+};
+
+}  // namespace
+
+void ImprimeCartao(const CartaoMes& cartao, const QString& funcionario, const QString& empresa, QWidget* parent)
+{
+    if (gui::message(QStringLiteral("Deseja imprimir o cartão de ponto?"), gui::Icon::Question,
+                     QStringLiteral("Atenção"), gui::Buttons::YesNo, parent)
+        != gui::Answer::Yes)
+        return;
+    gui::setHourglass();
+    ArquivoTrabalho.clear();
+    const ArquivoTrabalhoDaImpressao limpeza;
+    CriaArquivoTrabalho();
+
+    try {
+        dao::inTransaction(BancoTrabalho, [&] {
+            BancoTrabalho.Execute(QStringLiteral("DELETE FROM Temporario;"));
+            dao::Recordset linhas = BancoTrabalho.OpenRecordset(QStringLiteral("Select Campo_Memo1 From Temporario;"));
+            for (const QString& linha : LinhasCartao(cartao)) {
+                linhas.AddNew();
+                linhas.SetField(QStringLiteral("Campo_Memo1"), linha);
+                linhas.Update();
+            }
+            linhas.Close();
+        });
+    } catch (const dao::DaoError& e) {
+        // Ending the program here would lose the card's unsaved changes.
+        gui::message(QStringLiteral("Não foi possível imprimir o cartão de ponto.\n\n") + e.message(),
+                     gui::Icon::Critical, QStringLiteral("Cartão de Ponto"), gui::Buttons::Ok, parent);
+        return;
+    }
+    BancoTrabalho.Close();
+
+    ImprimeRelatorio(ArquivoTrabalho, QStringLiteral("Cartao.rpt"), QStringLiteral("Cartão de Ponto"),
+                     {report::formula(QStringLiteral("qTitulo"),
+                                      funcionario + QStringLiteral("  #  MÊS: ") + cartao.MesRef),
+                      report::formula(QStringLiteral("qEmpresa"), empresa)},
+                     parent);
+}
