@@ -10,7 +10,6 @@
 #include "ui_RSaldos.h"
 #include "platform/report/ImprimeRelatorio.h"
 
-#include <QFile>
 #include <unordered_map>
 
 namespace {
@@ -164,19 +163,12 @@ void RSaldos::Abrir_Click()
     // The rows go to a work database of this print alone, so that two
     // workstations printing at once never read each other's rows.
     AbreBancoDados();
+    const ArquivoTrabalhoDaImpressao limpeza;
     CriaArquivoTrabalho();
-    try {
-        GravaSaldos(BancoDados, BancoTrabalho, ui->Cbo_Empresa->currentData().toLongLong(), primeiroMes);
-    } catch (...) {
-        BancoTrabalho.Close();
-        QFile::remove(ArquivoTrabalho);
-        throw;
-    }
+    GravaSaldos(BancoDados, BancoTrabalho, ui->Cbo_Empresa->currentData().toLongLong(), primeiroMes);
     BancoTrabalho.Close();
     BancoDados.Close();
 
     ImprimeRelatorio(ArquivoTrabalho, QStringLiteral("Saldos.rpt"), QStringLiteral("Relatório de Saldos"),
                      FormulasSaldos(anoInteiro, primeiroMes, ui->Cbo_Empresa->currentText()), this);
-    QFile::remove(ArquivoTrabalho);
-    gui::setDefaultPointer();
 }

@@ -3,6 +3,7 @@
 #include "platform/sys/Sys.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
+#include "reports/RExtrato.h"
 #include "reports/RSaldos.h"
 #include "shell/Conf_Rede.h"
 #include "shell/Module1.h"
@@ -29,11 +30,12 @@ Menu::Menu(QWidget* parent)
     // Windows that are not part of this build yet.
     for (QAction* pendente : {ui->mnusys6, ui->mnuFazerBackup, ui->mnuRestauraBackup, ui->mnuCadEmpresas,
                               ui->mnuCadFuncionarios, ui->mnuCadJornadas, ui->mnuFeriados, ui->mnuBancoHoras,
-                              ui->mnuExtrato, ui->mnuAtualizaOnLine, ui->menuSob1})
+                              ui->mnuAtualizaOnLine, ui->menuSob1})
         pendente->setEnabled(false);
 
     connect(ui->mnusysRede, &QAction::triggered, this, &Menu::mnusysRede_Click);
     connect(ui->mnusysPrinter, &QAction::triggered, this, &Menu::mnusysPrinter_Click);
+    connect(ui->mnuExtrato, &QAction::triggered, this, &Menu::mnuExtrato_Click);
     connect(ui->mnuRelSaldos, &QAction::triggered, this, &Menu::mnuRelSaldos_Click);
     connect(ui->mnuManual, &QAction::triggered, this, &Menu::mnuManual_Click);
     connect(ui->mnuModelo, &QAction::triggered, this, &Menu::mnuModelo_Click);
@@ -86,6 +88,11 @@ void Menu::mnusysPrinter_Click()
     gui::setHourglass();
     gui::printerDialog(this);
     gui::setDefaultPointer();
+}
+
+void Menu::mnuExtrato_Click()
+{
+    AbreJanela(new RExtrato(this));
 }
 
 void Menu::mnuRelSaldos_Click()

@@ -33,6 +33,7 @@ private:
 private slots:
     void mnusysRede_Click();
     void mnusysPrinter_Click();
+    void mnuExtrato_Click();
     void mnuRelSaldos_Click();
     void mnuManual_Click();
     void mnuModelo_Click();

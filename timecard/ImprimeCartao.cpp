@@ -10,22 +10,6 @@
 
 #include <QFile>
 
-namespace {
-
-// Whatever happens once the work database exists, it is closed and deleted
-// and the pointer comes back.
-struct ArquivoTrabalhoDaImpressao {
-    ~ArquivoTrabalhoDaImpressao()
-    {
-        BancoTrabalho.Close();
-        if (!ArquivoTrabalho.isEmpty())
-            QFile::remove(ArquivoTrabalho);
-        gui::setDefaultPointer();
-    }
-};
-
-}  // namespace
-
 void ImprimeCartao(const CartaoMes& cartao, const QString& funcionario, const QString& empresa, QWidget* parent)
 {
     if (gui::message(QStringLiteral("Deseja imprimir o cartão de ponto?"), gui::Icon::Question,
@@ -33,7 +17,6 @@ void ImprimeCartao(const CartaoMes& cartao, const QString& funcionario, const QS
         != gui::Answer::Yes)
         return;
     gui::setHourglass();
-    ArquivoTrabalho.clear();
     const ArquivoTrabalhoDaImpressao limpeza;
     CriaArquivoTrabalho();
 

@@ -5,6 +5,7 @@
 #include "shell/Conf_Rede.h"
 #include "shell/Menu.h"
 #include "shell/Module1.h"
+#include "reports/RExtrato.h"
 #include "reports/RSaldos.h"
 #include "tests/support/ProgramFolder.h"
 #include "ui_Conf_Rede.h"
@@ -105,8 +106,9 @@ TEST_F(MenuTest, PrinterDialogAndDataFolderWindow)
 TEST_F(MenuTest, ReportWindows)
 {
     Menu menu;
+    EXPECT_TRUE(menu.ui->mnuExtrato->isEnabled());
     EXPECT_TRUE(menu.ui->mnuRelSaldos->isEnabled());
-    for (QAction* entry : {menu.ui->mnuRelSaldos}) {
+    for (QAction* entry : {menu.ui->mnuExtrato, menu.ui->mnuRelSaldos}) {
         QString titulo;
         QTimer::singleShot(0, [&] {
             QWidget* janela = QApplication::activeModalWidget();
