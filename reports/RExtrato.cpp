@@ -1,6 +1,7 @@
 #include "reports/RExtrato.h"
 
 #include "platform/dao/Dao.h"
+#include "platform/report/ImprimeRelatorio.h"
 #include "platform/sys/NumberText.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
@@ -8,15 +9,10 @@
 #include "shell/Module1Janelas.h"
 #include "timecard/LinhaCartao.h"
 #include "ui_RExtrato.h"
-#include "platform/report/ImprimeRelatorio.h"
 
 #include <QListWidgetItem>
 
-#include <array>
-
 namespace {
-
-using Celulas = CelulasLinha;
 
 // A numeric cell: blank for Null or 0, else "##,#0.00".
 QString FormataColuna(const QVariant& valor)
@@ -32,25 +28,23 @@ QString FormataSaldo(const QVariant& valor)
     return sys::grouped2(valor.isNull() ? 0.0 : valor.toDouble());
 }
 
-// The eleven cells of a month record's slot; all blank without a record.
-Celulas CelulasDoSlot(const dao::Recordset& acumulado, int slot)
+// The eleven cells of a record: a day record's fields (no suffix) or the
+// fields of one slot of a month record (the slot's digit as suffix).
+CelulasLinha CelulasDoRegistro(const dao::Recordset& registro, const QString& sufixo = QString())
 {
-    Celulas celulas;
-    if (!acumulado.isOpen() || acumulado.EOF())
-        return celulas;
+    CelulasLinha celulas;
     for (int i = 0; i < NumeroMedidas - 1; ++i)
-        celulas[i] = FormataColuna(acumulado.Fields(QString::fromLatin1(NomesMedidas[i]) + QString::number(slot)));
-    celulas[NumeroMedidas - 1] = FormataSaldo(acumulado.Fields(QStringLiteral("Saldo%1").arg(slot)));
+        celulas[i] = FormataColuna(registro.Fields(QString::fromLatin1(NomesMedidas[i]) + sufixo));
+    celulas[NumeroMedidas - 1] = FormataSaldo(registro.Fields(QStringLiteral("Saldo") + sufixo));
     return celulas;
 }
 
-Celulas CelulasDoRegistro(const dao::Recordset& dia)
+// A slot of the month record; all blank when there is no record.
+CelulasLinha CelulasDoSlot(const dao::Recordset& acumulado, int slot)
 {
-    Celulas celulas;
-    for (int i = 0; i < NumeroMedidas - 1; ++i)
-        celulas[i] = FormataColuna(dia.Fields(QString::fromLatin1(NomesMedidas[i])));
-    celulas[NumeroMedidas - 1] = FormataSaldo(dia.Fields(QStringLiteral("Saldo")));
-    return celulas;
+    if (acumulado.EOF())
+        return {};
+    return CelulasDoRegistro(acumulado, QString::number(slot));
 }
 
 // The day part as stored: the day of the month, the weekday, "Sim" on a day
@@ -111,7 +105,7 @@ QStringList LinhasExtrato(dao::Database& dados, qint64 codFuncionario, const QSt
     dao::Recordset acumuladoAnterior = dados.OpenRecordset(
         QStringLiteral("Select * From Acumulado Where Cod_Funcionario = ? And Val(Mes) = ? And Val(Ano) = ?;"),
         {codFuncionario, anterior.month(), anterior.year()}, dao::RecordsetType::Snapshot);
-    Celulas transporte;
+    CelulasLinha transporte;
     if (!acumuladoAnterior.EOF()) {
         transporte = CelulasDoSlot(acumuladoAnterior, 0);
         // A month that ended on a Saturday carries its balance alone.
@@ -165,7 +159,6 @@ RExtrato::RExtrato(QWidget* parent)
     ui->setupUi(this);
     setFixedSize(size());
     ui->ListFunc->setProperty("Tag", QString());
-    connect(ui->Cbo_Empresa, &QComboBox::currentIndexChanged, this, &RExtrato::Cbo_Empresa_Click);
     connect(ui->SSCommand1, &QPushButton::clicked, this, &RExtrato::SSCommand1_Click);
     connect(ui->Imprimir, &QPushButton::clicked, this, &RExtrato::Imprimir_Click);
     connect(ui->Sair, &QPushButton::clicked, this, &RExtrato::Sair_Click);
@@ -174,6 +167,8 @@ RExtrato::RExtrato(QWidget* parent)
     AbreBancoDados();
     CarregaCombo(ui->Cbo_Empresa, QStringLiteral("Empresas"), QStringLiteral("Cod_Empresa"),
                  QStringLiteral("Descricao"));
+    // Connected once the list is filled: filling it chooses no company.
+    connect(ui->Cbo_Empresa, &QComboBox::currentIndexChanged, this, &RExtrato::Cbo_Empresa_Click);
 }
 
 RExtrato::~RExtrato()

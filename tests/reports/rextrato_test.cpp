@@ -167,6 +167,7 @@ TEST_F(RExtratoTest, WindowListsAndChecks)
     RExtrato janela;
     ASSERT_EQ(janela.ui->Cbo_Empresa->count(), 2);
     EXPECT_EQ(janela.ui->Cbo_Empresa->currentIndex(), -1);
+    EXPECT_EQ(janela.ui->ListFunc->count(), 0);  // nothing chosen, nothing listed
 
     // A company without day records: no months, and printing asks for one.
     janela.ui->Cbo_Empresa->setCurrentIndex(janela.ui->Cbo_Empresa->findText("Beta"));
