@@ -142,6 +142,14 @@ TEST_F(RExtratoTest, CarryOverVariants)
     r.dados.Execute("Update Acumulado Set Saldo0 = 1234.5 Where Cod_Funcionario = 12;");
     EXPECT_EQ(LinhasExtrato(r.dados, 12, "03/2015").first(), acumulados + QString(74, ' ') + "1.234,50");
 
+    // Day records without their month record: the week and month lines stay blank.
+    r.funcionario(13, "Davi", 1);
+    r.mes(13, 1, 3, 2013);
+    const QStringList semRegistro = LinhasExtrato(r.dados, 13, "03/2013");
+    ASSERT_EQ(semRegistro.size(), 38);
+    EXPECT_EQ(semRegistro[3], linha(semana(1)));
+    EXPECT_EQ(semRegistro.last(), linha(totalMes));
+
     // No day records in the month: no lines at all.
     EXPECT_TRUE(LinhasExtrato(r.dados, 12, "04/2015").isEmpty());
 }
