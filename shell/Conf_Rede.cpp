@@ -51,7 +51,8 @@ void Conf_Rede::Procurar_Click()
 void Conf_Rede::Grava_Click()
 {
     // Linux paths are case-sensitive: the path keeps the case it was typed in.
-    const QString caminho = ui->Caminho->text().trimmed();
+    // A relative path is taken from the program folder and kept absolute.
+    const QString caminho = PastaAbsoluta(ui->Caminho->text().trimmed());
     ui->Caminho->setText(caminho);
 
     // An empty path goes on to the name check, which refuses it.

@@ -11,25 +11,38 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
+#include <QStringDecoder>
 #include <QRegularExpression>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
-std::unique_ptr<QLockFile> g_instancia;
 std::unique_ptr<Menu> g_menu;
 
-// The one copy that runs owns the program folder.
-bool TomaInstancia()
+const QString ArquivoTrava = QStringLiteral("Orvan.lck");
+
+// The one copy that runs owns the program folder. Ends the program when
+// another copy runs or the lock cannot be taken.
+void TomaInstancia(const QString& pasta)
 {
-    auto trava = std::make_unique<QLockFile>(sys::joinPath(sys::programFolder(), QStringLiteral("Orvan.lck")));
-    trava->setStaleLockTime(0);  // a lock is stale only when its process is gone
-    if (!trava->tryLock(0))
-        return false;
-    g_instancia = std::move(trava);
-    return true;
+    QString causa;
+    switch (sys::takeInstanceLock(sys::joinPath(pasta, ArquivoTrava), &causa)) {
+    case sys::InstanceLock::Taken:
+        return;
+    case sys::InstanceLock::HeldByAnother:
+        gui::message(QStringLiteral("Este aplicativo do Sistema Vek já está ativo !!! Verifique se não está "
+                                    "'minimizado' ..."),
+                     gui::Icon::Information, QStringLiteral("Atenção"));
+        sys::endProgram();
+    case sys::InstanceLock::Failed:
+        gui::message(QStringLiteral("Não foi possível criar o arquivo %1 na pasta do programa \"%2\": %3. "
+                                    "O programa precisa gravar nessa pasta para funcionar.")
+                         .arg(ArquivoTrava, pasta, causa),
+                     gui::Icon::Critical, QStringLiteral("Atenção"));
+        sys::endProgram(1);
+    }
 }
 
 // Work databases left behind by a copy that ended during a print.
@@ -44,8 +57,8 @@ void ApagaArquivosTrabalho()
     }
 }
 
-// The municipality file is Windows-1252.
-QString DecodificaLinha(const QByteArray& bytes)
+// Windows-1252, as the IBGE file comes.
+QString DecodificaCp1252(const QByteArray& bytes)
 {
     static const char16_t cp1252[32] = {
         0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -59,6 +72,20 @@ QString DecodificaLinha(const QByteArray& bytes)
     }
     return texto;
 }
+
+// The municipality file as text: UTF-8 when it is valid UTF-8 (with or
+// without a byte-order mark), Windows-1252 otherwise.
+QString DecodificaMunicipios(QByteArray bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString texto = utf8.decode(bytes);
+    return utf8.hasError() ? DecodificaCp1252(bytes) : texto;
+}
+
+// Size of the field Descricao.
+constexpr int TamanhoDescricao = 60;
 
 struct LinhaInvalida {
     int numero;
@@ -74,7 +101,7 @@ Menu* JanelaPrincipal()
 void EncerraInicio()
 {
     g_menu.reset();
-    g_instancia.reset();
+    sys::releaseInstanceLock();
 }
 
 void LeCaminhoDados()
@@ -88,7 +115,13 @@ void LeCaminhoDados()
         configuracao.SetField(QStringLiteral("Caminho"), CaminhoDados);
         configuracao.Update();
     } else {
-        CaminhoDados = configuracao.Fields(QStringLiteral("Caminho")).toString();
+        const QString guardado = configuracao.Fields(QStringLiteral("Caminho")).toString();
+        CaminhoDados = PastaAbsoluta(guardado);
+        if (CaminhoDados != guardado) {
+            configuracao.Edit();
+            configuracao.SetField(QStringLiteral("Caminho"), CaminhoDados);
+            configuracao.Update();
+        }
     }
     configuracao.Close();
     logon.Close();
@@ -105,7 +138,8 @@ void ImportaMunicipios()
     QFile arquivo(CaminhoNoPrograma(ArquivoMunicipios));
     if (!arquivo.open(QIODevice::ReadOnly))
         return;
-    const QList<QByteArray> linhas = arquivo.readAll().split('\n');
+    static const QRegularExpression fimDeLinha(QStringLiteral("\r\n|\r|\n"));
+    const QStringList linhas = DecodificaMunicipios(arquivo.readAll()).split(fimDeLinha);
     try {
         // Tested again inside the transaction, so that two workstations that
         // start at once import only once.
@@ -114,15 +148,13 @@ void ImportaMunicipios()
                 return;
             static const QRegularExpression codigo(QStringLiteral("^\\d{7}$"));
             int numero = 0;
-            for (QByteArray bytes : linhas) {
+            for (const QString& linha : linhas) {
                 ++numero;
-                if (bytes.endsWith('\r'))
-                    bytes.chop(1);
-                const QString linha = DecodificaLinha(bytes);
                 if (linha.trimmed().isEmpty())
                     continue;  // blank lines, such as one after the last
                 // Columns: 3-4 state, 8-14 code, 18 to the end less two: name.
-                if (linha.size() < 20 || !codigo.match(linha.mid(7, 7)).hasMatch())
+                if (linha.size() < 20 || linha.size() - 19 > TamanhoDescricao ||
+                    !codigo.match(linha.mid(7, 7)).hasMatch())
                     throw LinhaInvalida{numero};
                 BancoDados.Execute(
                     QStringLiteral("Insert Into Municipios (Cod_Municipio, UF, Descricao) Values (?, ?, ?);"),
@@ -144,12 +176,14 @@ void ImportaMunicipios()
 
 void Main()
 {
-    if (!TomaInstancia()) {
-        gui::message(QStringLiteral("Este aplicativo do Sistema Vek já está ativo !!! Verifique se não está "
-                                    "'minimizado' ..."),
-                     gui::Icon::Information, QStringLiteral("Atenção"));
-        sys::endProgram();
+    QString pasta;
+    try {
+        pasta = sys::programFolder();
+    } catch (const std::runtime_error& erro) {
+        gui::message(QString::fromStdString(erro.what()), gui::Icon::Critical, QStringLiteral("Atenção"));
+        sys::endProgram(1);
     }
+    TomaInstancia(pasta);
     ApagaArquivosTrabalho();
 
     PreencheNomeMes();

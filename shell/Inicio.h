@@ -17,5 +17,6 @@ void ImportaMunicipios();
 // The main window shown by Main, or null.
 class Menu;
 Menu* JanelaPrincipal();
-// Lets a test start again from a clean state (drops the window and the lock).
+// Drops the main window and releases the single-instance lock: the end of
+// a normal run, and a clean state for the next test.
 void EncerraInicio();

@@ -2,6 +2,7 @@
 
 #include "platform/sys/Sys.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -66,11 +67,55 @@ QString CaminhoNoPrograma(const QString& arquivo)
     return resolve(sys::programFolder(), arquivo);
 }
 
+const QStringList TabelasDados = {
+    QStringLiteral("Empresas"),  QStringLiteral("Adicionais_NOT"), QStringLiteral("Adicionais_HE"),
+    QStringLiteral("Funcionarios"), QStringLiteral("Jornadas"),    QStringLiteral("Feriados"),
+    QStringLiteral("Municipios"), QStringLiteral("Banco_Horas"),   QStringLiteral("Acumulado"),
+    QStringLiteral("Temporario"), QStringLiteral("Sistema")};
+
+bool TemTabelas(dao::Database& banco, const QStringList& tabelas)
+{
+    QStringList existentes;
+    for (dao::Recordset lista = banco.OpenRecordset(
+             QStringLiteral("Select name From sqlite_master Where type = 'table';"), {}, dao::RecordsetType::Snapshot);
+         !lista.EOF(); lista.MoveNext())
+        existentes << lista.Fields(0).toString();
+    for (const QString& tabela : tabelas) {
+        if (!existentes.contains(tabela, Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// A whole template of ours: it opens, holds Temporario and reads to its end
+// (a copy cut short by a full disk keeps its first page intact).
+bool ModeloInteiro(const QString& caminho)
+{
+    try {
+        dao::Database modelo = dao::Database::OpenDatabase(caminho, false, true);
+        return TemTabelas(modelo, {QStringLiteral("Temporario")}) &&
+               modelo.scalar(QStringLiteral("PRAGMA quick_check;")).toString() == QLatin1String("ok");
+    } catch (const dao::DaoError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
 void GaranteModeloTrabalho(const QString& pasta)
 {
     const QString modelo = sys::joinPath(pasta, ArquivoModeloTrabalho);
-    if (!sys::fileExists(modelo))
+    if (!sys::fileExists(modelo) || !ModeloInteiro(modelo))
         sys::copyFile(CaminhoNoPrograma(ArquivoModeloTrabalho), modelo);
+}
+
+QString PastaAbsoluta(const QString& pasta)
+{
+    if (pasta.isEmpty() || QDir::isAbsolutePath(pasta))
+        return pasta;
+    return QDir::cleanPath(QDir(sys::programFolder()).absoluteFilePath(pasta));
 }
 
 void PreencheNomeMes()

@@ -40,9 +40,21 @@ QString CaminhoNoDados(const QString& arquivo);
 // The program folder's file of that name (found without regard to case).
 QString CaminhoNoPrograma(const QString& arquivo);
 
-// Copies the program folder's TEMPO32.MDB into a data folder that has none;
-// a folder's own copy is kept.
+// The tables a data database must hold to be taken for one.
+extern const QStringList TabelasDados;
+
+// Copies the program folder's TEMPO32.MDB into a data folder that has none,
+// or whose copy is not a whole database of ours; a folder's own good copy is
+// kept.
 void GaranteModeloTrabalho(const QString& pasta);
+
+// True when the database holds every one of the tables.
+bool TemTabelas(dao::Database& banco, const QStringList& tabelas);
+
+// A folder as typed or stored, made absolute: a relative one is taken from
+// the program folder, not from wherever the program was started. An empty
+// text stays empty.
+QString PastaAbsoluta(const QString& pasta);
 
 // Fills NomeMes.
 void PreencheNomeMes();

@@ -30,22 +30,30 @@ void CarregaCombo(QComboBox* combo, const QString& tabela, const QString& campoC
                   double codigoSelecionado)
 {
     const QString onde = filtro.isEmpty() ? QString() : QStringLiteral(" Where ") + filtro;
-    combo->clear();
-    combo->setCurrentIndex(-1);
+    // Each step goes on after its own error; nothing is reported.
+    dao::Recordset lista;
     try {
-        dao::Recordset lista = BancoDados.OpenRecordset(
+        lista = BancoDados.OpenRecordset(
             QStringLiteral("Select %1, %2 From %3%4 Order By %2;").arg(campoCodigo, campoTexto, tabela, onde),
             parametros, dao::RecordsetType::Snapshot);
+    } catch (const dao::DaoError&) {
+    }
+    combo->clear();
+    int atual = -1;
+    try {
         const qint64 selecionado = static_cast<qint64>(codigoSelecionado);
-        int atual = -1;
-        for (; !lista.EOF(); lista.MoveNext()) {
+        for (; lista.isOpen() && !lista.EOF(); lista.MoveNext()) {
             const QVariant codigo = lista.Fields(campoCodigo);
             combo->addItem(lista.Fields(campoTexto).toString(), codigo.isNull() ? QVariant() : QVariant(codigo.toLongLong()));
             if (codigoSelecionado > 0 && !codigo.isNull() && codigo.toLongLong() == selecionado)
                 atual = combo->count() - 1;
         }
-        combo->setCurrentIndex(atual);  // Qt selects the first entry added; VB selects none
-        if (codigoSelecionado == -1) {
+    } catch (const dao::DaoError&) {
+        // The list stays as far as it got.
+    }
+    combo->setCurrentIndex(atual);  // Qt selects the first entry added; VB selects none
+    if (codigoSelecionado == -1) {
+        try {
             dao::Recordset codigos = BancoDados.OpenRecordset(
                 QStringLiteral("Select %1 From %2%3;").arg(campoCodigo, tabela, onde), parametros,
                 dao::RecordsetType::Snapshot);
@@ -55,10 +63,10 @@ void CarregaCombo(QComboBox* combo, const QString& tabela, const QString& campoC
                 if (indice >= 0)
                     combo->setCurrentIndex(indice);
             }
+        } catch (const dao::DaoError&) {
         }
-    } catch (const dao::DaoError&) {
-        // The list stays as far as it got; nothing is reported.
     }
+    lista.Close();
 }
 
 void PosicionaCombo(QComboBox* combo, QVariant& valor)
@@ -111,10 +119,14 @@ void AbreBancoDados()
     for (;;) {
         try {
             BancoDados = dao::Database::OpenDatabase(CaminhoNoDados(ArquivoDados));
-            return;
+            // A database of ours that is not the data database (LOGON32.MDB
+            // copied over it) cannot serve any window: ask for the right one.
+            if (TemTabelas(BancoDados, TabelasDados))
+                return;
         } catch (const dao::DaoError&) {
             // Every cause gets the same question below.
         }
+        BancoDados.Close();
         const auto resposta = gui::message(
             CaminhoDados + QStringLiteral("\r\n\r\n") +
                 QStringLiteral("Não foi possível encontrar o Banco de Dados no endereço acima. Você deseja procurá-lo ??"),
@@ -135,21 +147,18 @@ void CriaArquivoTrabalho()
         const QString caminho = sys::joinPath(sys::programFolder(), nome);
         if (sys::fileExists(caminho))
             continue;
-        // Created exclusively: a name another print took in the meantime is skipped.
+        // Created exclusively: a name another print took in the meantime is
+        // skipped. The copy then replaces the empty file whole, or not at all.
         QFile destino(caminho);
         if (!destino.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             continue;
-        QFile origem(modelo);
-        if (!origem.open(QIODevice::ReadOnly)) {
-            destino.remove();
-            throw dao::DaoError(QStringLiteral("Não foi possível abrir %1: %2").arg(modelo, origem.errorString()));
-        }
-        const QByteArray conteudo = origem.readAll();
-        if (destino.write(conteudo) != conteudo.size()) {
-            destino.remove();
-            throw dao::DaoError(QStringLiteral("Não foi possível gravar %1").arg(caminho));
-        }
         destino.close();
+        try {
+            sys::copyFile(modelo, caminho);
+        } catch (...) {
+            destino.remove();
+            throw;
+        }
         ArquivoTrabalho = caminho;
         BancoTrabalho = dao::Database::OpenDatabase(caminho);
         return;

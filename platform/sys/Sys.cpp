@@ -1,14 +1,18 @@
 #include "platform/sys/Sys.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QUuid>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sys {
 
@@ -16,13 +20,41 @@ namespace {
 QString g_programFolder;
 std::optional<QDate> g_today;
 std::function<void(int)> g_endHandler;
+int g_lockFd = -1;
+QByteArray g_lockPath;
+
+[[noreturn]] void fail(const QString& text)
+{
+    throw std::runtime_error(text.toStdString());
+}
+
+// The executable's folder as the system names it, in bytes.
+QString executableFolder()
+{
+    QByteArray path(4096, Qt::Uninitialized);
+    const ssize_t size = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (size <= 0 || size >= path.size())
+        fail(QStringLiteral("Não foi possível determinar a pasta do programa: %1.").arg(errorText(errno)));
+    path.truncate(size);
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash <= 0 ? QByteArray("/") : path.left(slash);
+    const QString name = QFile::decodeName(folder);
+    // A name that does not come back to the same bytes would lead every file
+    // of the program to some other place.
+    if (!folder.startsWith('/') || QFile::encodeName(name) != folder)
+        fail(QStringLiteral("O nome da pasta do programa não está na codificação de nomes de arquivos do "
+                            "sistema (UTF-8): \"%1\". Renomeie a pasta ou instale o programa em outra.")
+                 .arg(name));
+    return name;
+}
 }  // namespace
 
 QString programFolder()
 {
-    if (g_programFolder.isEmpty())
-        return QCoreApplication::applicationDirPath();
-    return g_programFolder;
+    if (!g_programFolder.isEmpty())
+        return g_programFolder;
+    static const QString folder = executableFolder();
+    return folder;
 }
 
 void setProgramFolder(const QString& folder)
@@ -59,31 +91,149 @@ bool fileExists(const QString& path)
     return !findFile(path).isEmpty();
 }
 
+QString errorText(int errnum)
+{
+    switch (errnum) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("o disco está cheio");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("não há permissão para gravar na pasta");
+    case EROFS:
+        return QStringLiteral("o disco da pasta é somente de leitura");
+    case EFBIG:
+        return QStringLiteral("o arquivo excede o tamanho permitido");
+    default:
+        return QString::fromLocal8Bit(std::strerror(errnum));
+    }
+}
+
 void copyFile(const QString& from, const QString& to)
 {
     const QString source = findFile(from);
     if (source.isEmpty())
-        throw std::runtime_error(QStringLiteral("Arquivo não encontrado: %1").arg(from).toStdString());
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        throw std::runtime_error(in.errorString().toStdString());
+        fail(QStringLiteral("Arquivo não encontrado: %1").arg(from));
     // An existing target keeps its spelling; otherwise take the name as given.
     QString target = findFile(to);
     if (target.isEmpty())
         target = to;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        throw std::runtime_error(
-            QStringLiteral("Não foi possível gravar %1: %2").arg(to, out.errorString()).toStdString());
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (out.write(chunk) != chunk.size())
-            throw std::runtime_error(out.errorString().toStdString());
+    const auto failed = [&](int errnum) {
+        fail(QStringLiteral("Não foi possível copiar %1 para %2: %3.").arg(source, target, errorText(errnum)));
+    };
+
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        failed(errno);
+    struct stat sourceInfo {};
+    if (::fstat(in, &sourceInfo) != 0) {
+        const int error = errno;
+        ::close(in);
+        failed(error);
     }
-    out.setPermissions(in.permissions());
-    if (!out.commit())
-        throw std::runtime_error(
-            QStringLiteral("Não foi possível gravar %1: %2").arg(to, out.errorString()).toStdString());
+
+    const QFileInfo targetInfo(target);
+    QByteArray temporary =
+        QFile::encodeName(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() + ".XXXXXX");
+    const int out = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        failed(error);
+    }
+
+    int error = 0;
+    off_t copied = 0;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = errno;
+            break;
+        }
+        if (got == 0)
+            break;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(out, buffer + done, size_t(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0) {
+                error = put < 0 ? errno : ENOSPC;
+                break;
+            }
+            done += put;
+        }
+        if (error)
+            break;
+        copied += got;
+    }
+    ::close(in);
+    if (!error && copied != sourceInfo.st_size)
+        error = EIO;
+    if (!error && ::fchmod(out, sourceInfo.st_mode & 07777) != 0)
+        error = errno;
+    // A full disk may show only when the data reach it.
+    if (!error && ::fsync(out) != 0)
+        error = errno;
+    if (::close(out) != 0 && !error)
+        error = errno;
+    if (!error && ::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0)
+        error = errno;
+    if (error) {
+        ::unlink(temporary.constData());
+        failed(error);
+    }
+}
+
+InstanceLock takeInstanceLock(const QString& path, QString* cause)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const auto failed = [&](int errnum) {
+        if (cause)
+            *cause = errorText(errnum);
+        return InstanceLock::Failed;
+    };
+    // A copy that ends removes the file while it still holds it: the lock must
+    // be on the file that is there after the lock was taken.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            const int error = errno;
+            if (error == EACCES)
+                fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);  // a file left by another user
+            if (fd < 0)
+                return failed(error);
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK)
+                return InstanceLock::HeldByAnother;
+            return failed(error);
+        }
+        struct stat held {}, there {};
+        if (::fstat(fd, &held) == 0 && ::stat(name.constData(), &there) == 0 && held.st_dev == there.st_dev &&
+            held.st_ino == there.st_ino) {
+            releaseInstanceLock();
+            g_lockFd = fd;
+            g_lockPath = name;
+            return InstanceLock::Taken;
+        }
+        ::close(fd);
+    }
+    return InstanceLock::HeldByAnother;
+}
+
+void releaseInstanceLock()
+{
+    if (g_lockFd < 0)
+        return;
+    ::unlink(g_lockPath.constData());
+    ::close(g_lockFd);
+    g_lockFd = -1;
+    g_lockPath.clear();
 }
 
 QDate today()
@@ -100,6 +250,7 @@ void endProgram(int code)
 {
     if (g_endHandler)
         g_endHandler(code);
+    releaseInstanceLock();
     std::_Exit(code);
 }
 

@@ -13,7 +13,11 @@ namespace sys {
 // The program's title, shown by message boxes that give none of their own.
 inline const QString programTitle = QStringLiteral("Orvan");
 
-// The folder of the program file (App.Path). Tests may point it elsewhere.
+// The folder of the program file (App.Path), absolute, taken from the
+// executable's own path. Throws std::runtime_error when that folder's name
+// cannot be used as a file name here (it is not in the system's file-name
+// encoding): the program never falls back to an empty or relative folder.
+// Tests may point it elsewhere.
 QString programFolder();
 void setProgramFolder(const QString& folder);
 
@@ -27,15 +31,30 @@ QString findFile(const QString& path);
 bool fileExists(const QString& path);
 
 // Copies via a temporary file in the target folder and a rename, keeping the
-// permissions of the source. Throws std::runtime_error on failure.
+// permissions of the source. The rename happens only once every byte was
+// written and flushed to the disk; on failure the temporary file is removed,
+// the target is left as it was, and std::runtime_error tells the target and
+// the cause.
 void copyFile(const QString& from, const QString& to);
+
+// The cause of a failed file operation (an errno value), in words for the user.
+QString errorText(int errnum);
+
+// The single-instance lock: an operating-system lock on the file, which ends
+// with the process, so nothing a dead copy left in the file can block a
+// start. Failed: the file cannot be created or opened (cause tells why).
+enum class InstanceLock { Taken, HeldByAnother, Failed };
+InstanceLock takeInstanceLock(const QString& path, QString* cause = nullptr);
+// Removes the lock file and drops the lock; endProgram does it too.
+void releaseInstanceLock();
 
 // Today's date; tests set it.
 QDate today();
 void setToday(const std::optional<QDate>& date);
 
-// Ends the program at once, without the windows' closing steps. Tests install
-// a handler that throws instead, so the test can see the end.
+// Ends the program at once, without the windows' closing steps, after the
+// single-instance lock is released. Tests install a handler that throws
+// instead, so the test can see the end.
 [[noreturn]] void endProgram(int code = 0);
 struct ProgramEnded {
     int code;

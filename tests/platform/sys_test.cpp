@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -84,6 +88,56 @@ TEST(Files, FoundWithoutRegardToCaseAndCopiedWhole)
     EXPECT_EQ(sys::joinPath("/dados", "DADOS32.MDB"), QStringLiteral("/dados/DADOS32.MDB"));
     EXPECT_EQ(sys::joinPath("/", "DADOS32.MDB"), QStringLiteral("/DADOS32.MDB"));
     EXPECT_EQ(sys::joinPath("", "DADOS32.MDB"), QStringLiteral("/DADOS32.MDB"));
+}
+
+// A write that fails part-way (here the file-size limit; a full disk alike)
+// leaves the target as it was and no temporary file, and says why.
+TEST(Files, CopyThatCannotBeWrittenWholeChangesNothing)
+{
+    const struct {
+        const char* name;
+        const char* oldTarget;  // nullptr: no target before
+    } cases[] = {{"no target before", nullptr}, {"target kept", "the old target"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        QFile source(dir.filePath("TEMPO32.MDB"));
+        ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+        source.write(QByteArray(256 * 1024, 'x'));
+        source.close();
+        const QString target = dir.filePath("dados/TEMPO32.MDB");
+        QDir(dir.path()).mkdir("dados");
+        if (c.oldTarget) {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write(c.oldTarget);
+        }
+
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 64 * 1024;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        QString error;
+        try {
+            sys::copyFile(source.fileName(), target);
+        } catch (const std::runtime_error& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+
+        EXPECT_TRUE(error.contains(target)) << error.toStdString();
+        EXPECT_TRUE(error.contains(sys::errorText(EFBIG))) << error.toStdString();
+        EXPECT_EQ(QDir(dir.filePath("dados")).entryList(QDir::Files | QDir::Hidden),
+                  c.oldTarget ? QStringList{"TEMPO32.MDB"} : QStringList{});
+        if (c.oldTarget) {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            EXPECT_EQ(old.readAll(), QByteArray(c.oldTarget));
+        }
+    }
+    EXPECT_EQ(sys::errorText(ENOSPC), QStringLiteral("o disco está cheio"));
 }
 
 }  // namespace

@@ -7,13 +7,17 @@
 #include "tests/support/ProgramFolder.h"
 #include "ui_Conf_Rede.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using testing_support::ProgramFolder;
 
 namespace {
+
+enum class Modelo { None, Own, Cut, Empty };
 
 QString storedFolder(const ProgramFolder& program)
 {
@@ -31,15 +35,23 @@ TEST(Conf_Rede, Grava)
         const char* file;        // the data file put in it ("" for none)
         const char* typed;       // typed path, relative to the program folder ("" for empty)
         const char* message;     // expected refusal, or "" when saved
-        bool templateThere;      // the folder already holds its own TEMPO32.MDB
+        Modelo modelo;           // the folder's own TEMPO32.MDB
+        bool relative = false;   // typed without the program folder
     } cases[] = {
-        {"missing file", "dados", "", "dados/DADOS32.MDB", "missing", false},
-        {"wrong name", "dados", "XDADOS32.MDB", "dados/XDADOS32.MDB", "badName", false},
-        {"empty path", "dados", "DADOS32.MDB", "", "badName", false},
-        {"small letters", "Dados", "dados32.mdb", "Dados/dados32.mdb", "", false},
-        {"apostrophe", "D'Oeste", "DADOS32.MDB", "D'Oeste/DADOS32.MDB", "", false},
-        {"template kept", "dados", "DADOS32.MDB", " dados/DADOS32.MDB ", "", true},
+        {"missing file", "dados", "", "dados/DADOS32.MDB", "missing", Modelo::None},
+        {"wrong name", "dados", "XDADOS32.MDB", "dados/XDADOS32.MDB", "badName", Modelo::None},
+        {"empty path", "dados", "DADOS32.MDB", "", "badName", Modelo::None},
+        {"small letters", "Dados", "dados32.mdb", "Dados/dados32.mdb", "", Modelo::None},
+        {"apostrophe", "D'Oeste", "DADOS32.MDB", "D'Oeste/DADOS32.MDB", "", Modelo::None},
+        {"template kept", "dados", "DADOS32.MDB", " dados/DADOS32.MDB ", "", Modelo::Own},
+        {"cut template replaced", "dados", "DADOS32.MDB", "dados/DADOS32.MDB", "", Modelo::Cut},
+        {"empty template replaced", "dados", "DADOS32.MDB", "dados/DADOS32.MDB", "", Modelo::Empty},
+        {"relative path", "dados", "DADOS32.MDB", "./dados/../dados/DADOS32.MDB", "", Modelo::None, true},
     };
+    // Started from elsewhere: a relative path is still the program folder's.
+    const QString started = QDir::currentPath();
+    QTemporaryDir elsewhere;
+    QDir::setCurrent(elsewhere.path());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ProgramFolder program;
@@ -51,15 +63,22 @@ TEST(Conf_Rede, Grava)
         const QString folder = program.folder(c.folder);
         if (*c.file)
             ProgramFolder::copyFromBuild("DADOS32.MDB", folder, c.file);
-        const QByteArray ownTemplate = "the folder's own template";
-        if (c.templateThere)
-            ProgramFolder::writeFile(folder + "/TEMPO32.MDB", ownTemplate);
+        const QString modelo = folder + "/TEMPO32.MDB";
+        if (c.modelo != Modelo::None)
+            ProgramFolder::copyFromBuild("TEMPO32.MDB", folder);
+        if (c.modelo == Modelo::Own) {
+            dao::Database db = dao::Database::OpenDatabase(modelo);
+            db.Execute("Insert Into Temporario (Campo_Texto1) Values ('own');");
+        } else if (c.modelo != Modelo::None) {
+            // What a full disk left: the first page, or nothing.
+            QFile::resize(modelo, c.modelo == Modelo::Cut ? 4096 : 0);
+        }
 
         gui::Script script;
         Conf_Rede janela;
         EXPECT_EQ(janela.ui->Caminho->text(), program.path() + "/DADOS32.MDB");
         QString typed = QString::fromUtf8(c.typed);
-        if (!typed.isEmpty())
+        if (!typed.isEmpty() && !c.relative)
             typed = typed.startsWith(' ') ? " " + program.path() + "/" + typed.mid(1) : program.path() + "/" + typed;
         janela.ui->Caminho->setText(typed);
         janela.ui->Grava->click();
@@ -78,13 +97,15 @@ TEST(Conf_Rede, Grava)
         EXPECT_EQ(janela.result(), QDialog::Accepted);
         EXPECT_EQ(CaminhoDados, folder);  // the case as typed
         EXPECT_EQ(storedFolder(program), folder);
-        QFile templateFile(folder + "/TEMPO32.MDB");
-        ASSERT_TRUE(templateFile.open(QIODevice::ReadOnly));
-        if (c.templateThere)
-            EXPECT_EQ(templateFile.readAll(), ownTemplate);
-        else
-            EXPECT_NO_THROW(dao::Database::OpenDatabase(folder + "/TEMPO32.MDB"));
+        if (c.relative) {
+            EXPECT_EQ(janela.ui->Caminho->text(), folder + "/DADOS32.MDB");
+        }
+        dao::Database db = dao::Database::OpenDatabase(modelo);
+        EXPECT_EQ(db.scalar("Select Count(*) From Temporario Where Campo_Texto1 = 'own'").toInt(),
+                  c.modelo == Modelo::Own ? 1 : 0);
+        EXPECT_EQ(db.scalar("PRAGMA quick_check").toString(), "ok");
     }
+    QDir::setCurrent(started);
     CaminhoDados.clear();
 }
 

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QLockFile>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -52,6 +54,19 @@ protected:
     {
         dao::Database db = dao::Database::OpenDatabase(program.file("LOGON32.MDB"));
         db.Execute("Insert Into Configuracao (Caminho) Values (?);", {folder});
+    }
+
+    // Once the data folder window shows: notes whether Abandona is enabled,
+    // types the data file of the folder and saves.
+    static void saveInDataFolderWindow(const QString& folder, bool* abandonaEnabled)
+    {
+        QTimer::singleShot(0, [=] {
+            auto* janela = qobject_cast<Conf_Rede*>(QApplication::activeModalWidget());
+            ASSERT_NE(janela, nullptr);
+            *abandonaEnabled = janela->ui->Abandona->isEnabled();
+            janela->ui->Caminho->setText(folder + "/DADOS32.MDB");
+            janela->ui->Grava->click();
+        });
     }
 
     gui::Script script;
@@ -109,13 +124,7 @@ TEST_F(Inicio, MissingDataLocatedInTheDataFolderWindow)
     ProgramFolder::copyFromBuild("DADOS32.MDB", outra);
     script.answer(gui::Answer::Yes);
     bool abandonaEnabled = false;
-    QTimer::singleShot(0, [&] {
-        auto* janela = qobject_cast<Conf_Rede*>(QApplication::activeModalWidget());
-        ASSERT_NE(janela, nullptr);
-        abandonaEnabled = janela->ui->Abandona->isEnabled();
-        janela->ui->Caminho->setText(outra + "/DADOS32.MDB");
-        janela->ui->Grava->click();
-    });
+    saveInDataFolderWindow(outra, &abandonaEnabled);
     ASSERT_FALSE(runMain());
     EXPECT_TRUE(abandonaEnabled);
     EXPECT_EQ(CaminhoDados, outra);
@@ -198,6 +207,91 @@ TEST_F(Inicio, MalformedMunicipalityLineImportsNothing)
     ASSERT_EQ(script.texts().size(), 1);
     EXPECT_TRUE(script.texts()[0].contains("linha 5")) << script.texts()[0].toStdString();
     EXPECT_NE(JanelaPrincipal(), nullptr);
+}
+
+// UTF-8 (with or without a byte-order mark) or Windows-1252, any line end;
+// a name longer than the field is a malformed line and nothing is imported.
+TEST_F(Inicio, MunicipalityFileEncodingsAndLineEnds)
+{
+    const QByteArray sixty(60, 'a');
+    const struct {
+        const char* name;
+        QByteArray file;
+        QVariantList names;  // imported, in code order
+        const char* message; // part of the one message, or "" for none
+    } cases[] = {
+        {"UTF-8", "35SP   3550308   S\xc3\xa3o Paulo  \n53DF   5300108   Bras\xc3\xadlia  \n",
+         {"São Paulo", "Brasília"}, ""},
+        {"UTF-8 with byte-order mark", "\xef\xbb\xbf" "35SP   3550308   S\xc3\xa3o Paulo  \r\n",
+         {"São Paulo"}, ""},
+        {"Windows-1252, CR only", "35SP   3550308   S\xe3o Paulo  \r53DF   5300108   Bras\xedlia  \r",
+         {"São Paulo", "Brasília"}, ""},
+        {"Windows-1252, LF only", "35SP   3550308   S\xe3o Paulo  \n53DF   5300108   Bras\xedlia",
+         {"São Paulo", "Brasíl"}, ""},
+        {"name as long as the field", "35SP   3550308   " + sixty + "  \r\n", {QString(sixty)}, ""},
+        {"name longer than the field",
+         "35SP   3550308   S\xe3o Paulo  \r\n53DF   5300108   " + sixty + "b  \r\n", {}, "linha 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder program;
+        ProgramFolder::writeFile(program.file("Tabela_Municipios_IBGE.txt"), c.file);
+        script.clear();
+        ASSERT_FALSE(runMain());
+        EXPECT_EQ(column(program.file("DADOS32.MDB"), "Select Descricao From Municipios Order By Cod_Municipio"),
+                  c.names);
+        if (*c.message) {
+            ASSERT_EQ(script.texts().size(), 1);
+            EXPECT_TRUE(script.texts()[0].contains(c.message)) << script.texts()[0].toStdString();
+        } else {
+            EXPECT_TRUE(script.texts().isEmpty());
+        }
+        EncerraInicio();
+    }
+}
+
+// The stored folder is read against the program folder, wherever the program
+// was started from, and stored absolute.
+TEST_F(Inicio, RelativeDataFolderIsTheProgramFolders)
+{
+    ProgramFolder program;
+    const QString dados = program.folder("dados");
+    ProgramFolder::copyFromBuild("DADOS32.MDB", dados);
+    setStoredFolder(program, "dados");
+    const QString started = QDir::currentPath();
+    QTemporaryDir elsewhere;
+    QDir(elsewhere.path()).mkdir("dados");
+    QDir::setCurrent(elsewhere.path());
+    const bool ended = runMain();
+    QDir::setCurrent(started);
+    ASSERT_FALSE(ended);
+    EXPECT_EQ(CaminhoDados, dados);
+    EXPECT_EQ(column(program.file("LOGON32.MDB"), "Select Caminho From Configuracao"), QVariantList{dados});
+    EXPECT_TRUE(sys::fileExists(dados + "/TEMPO32.MDB"));
+    EXPECT_FALSE(sys::fileExists(elsewhere.filePath("dados/TEMPO32.MDB")));
+    EXPECT_TRUE(script.shown().isEmpty());
+}
+
+// A database of ours that lacks the data tables is asked for again, like a
+// data database that does not open.
+TEST_F(Inicio, DataDatabaseWithoutItsTablesLeadsToTheLocateQuestion)
+{
+    ProgramFolder program;
+    ProgramFolder::copyFromBuild("LOGON32.MDB", program.path(), "DADOS32.MDB");
+    ProgramFolder::writeFile(program.file("Tabela_Municipios_IBGE.txt"), municipalityLines());
+    const QString outra = program.folder("outra");
+    ProgramFolder::copyFromBuild("DADOS32.MDB", outra);
+    script.answer(gui::Answer::Yes);
+    bool abandonaEnabled = true;
+    saveInDataFolderWindow(outra, &abandonaEnabled);
+    ASSERT_FALSE(runMain());
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown()[0].text, program.path() + "\r\n\r\n" +
+                                          "Não foi possível encontrar o Banco de Dados no endereço acima. "
+                                          "Você deseja procurá-lo ??");
+    EXPECT_FALSE(abandonaEnabled);
+    EXPECT_EQ(CaminhoDados, outra);
+    EXPECT_EQ(column(outra + "/DADOS32.MDB", "Select Count(*) From Municipios"), QVariantList{3});
 }
 
 }  // namespace

@@ -57,6 +57,17 @@ TEST_F(MenuTest, MenuBarEntries)
                                     "Reorganizar Arquivos", "-", "Fazer Cópia de Segurança",
                                     "Recuperar Cópia de Segurança", "-", "Sair"}));
     EXPECT_EQ(menu.ui->mnuCadEmpresas->text(), QStringLiteral("&Empresas"));
+
+    // The separator lines carry their names, in the order of the menus.
+    QStringList separators;
+    for (QMenu* dropDown : {menu.ui->mnuSys, menu.ui->menuCad, menu.ui->mnuRel, menu.ui->menuSob}) {
+        for (QAction* entry : dropDown->actions()) {
+            if (entry->isSeparator())
+                separators << entry->objectName();
+        }
+    }
+    EXPECT_EQ(separators, (QStringList{"lixo1", "lixo2", "lixo3", "lixo4", "lixofer", "lixo5", "lixo6", "lixoModelo",
+                                       "lixo7", "lixo8", "lixo9"}));
     EXPECT_TRUE(menu.ui->mnusysRede->isEnabled());
     EXPECT_FALSE(menu.ui->mnuBancoHoras->isEnabled());
 }

@@ -125,6 +125,13 @@ TEST_F(Module1Janelas, CarregaComboAndPosicionaCombo)
     value = QStringLiteral("campinas");
     PosicionaCombo(&combo, value);
     EXPECT_EQ(combo.currentText(), QStringLiteral("Campinas"));
+
+    // A failing query is not reported: the list is emptied and nothing is selected.
+    for (double selected : {0.0, 3509502.0, -1.0}) {
+        CarregaCombo(&combo, "Municipios", "Cod_Municipio", "Nome", "UF = ?", {"SP"}, selected);
+        EXPECT_EQ(combo.count(), 0);
+        EXPECT_EQ(combo.currentIndex(), -1);
+    }
 }
 
 TEST(CarregaUF, ListsTheStatesInOrder)

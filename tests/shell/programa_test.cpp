@@ -1,0 +1,183 @@
+// The built program run as a child process on the offscreen platform, as a
+// user starts it: how every end of it goes, and what a lock file or a program
+// folder that a user may have can do to its start. A driver plugin inside the
+// child answers its message boxes and chooses Sair (tests/support/driver).
+#include "platform/dao/Dao.h"
+#include "platform/sys/Sys.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <cstdio>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Situacao {
+    Plain,          // the program folder as the build makes it
+    LockLeft,       // a lock file that a dead copy or a power cut left
+    LockHeld,       // another copy holds the lock
+    DataMissing,    // the stored data folder holds no DADOS32.MDB
+    RunTimeError,   // LOGON32.MDB without its table
+    ReadOnlyFolder, // the user cannot write in the program folder
+    NotUtf8Folder,  // the program folder's name is not UTF-8
+};
+
+struct Resultado {
+    int status = -1;
+    QStringList messages;  // "title|text"
+};
+
+// Copies the build's program into a new folder (raw bytes: its name may be
+// anything the file system takes) that any user can read.
+void makeProgramFolder(const fs::path& folder)
+{
+    fs::create_directories(folder);
+    for (const char* file : {"Orvan", "LOGON32.MDB", "DADOS32.MDB", "TEMPO32.MDB"})
+        fs::copy_file(fs::path(ORVAN_PROGRAM_DIR) / file, folder / file);
+    fs::permissions(folder, fs::perms(0755));
+    fs::permissions(folder / "Orvan", fs::perms(0755));
+}
+
+Resultado runProgram(const QString& program, const QString& workingFolder, const QString& end, const QString& answer,
+               bool asOtherUser)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_PLUGIN_PATH", ORVAN_TEST_PLUGIN_DIR);
+    env.insert("QT_QPA_GENERIC_PLUGINS", "orvandriver");
+    env.insert("ORVAN_DRIVER_END", end);
+    env.insert("ORVAN_DRIVER_ANSWER", answer);
+    child.setProcessEnvironment(env);
+    child.setWorkingDirectory(workingFolder);
+    if (asOtherUser) {
+        // Root writes anywhere: the read-only folder is tried as nobody.
+        child.setChildProcessModifier([] {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(120);
+        });
+    }
+    child.start(program, {});
+    Resultado run;
+    if (!child.waitForStarted(10000))
+        return run;
+    if (!child.waitForFinished(30000)) {
+        child.kill();
+        child.waitForFinished();
+        ADD_FAILURE() << "the program did not end";
+        return run;
+    }
+    run.status = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 128 + child.exitCode();
+    for (const QString& line : QString::fromUtf8(child.readAllStandardOutput()).split('\n')) {
+        if (line.startsWith("MESSAGE\t"))
+            run.messages << line.section('\t', 1, 1) + "|" + line.section('\t', 2);
+    }
+    return run;
+}
+
+TEST(Programa, EveryEndReleasesTheLockAndGivesItsStatus)
+{
+    const struct {
+        const char* name;
+        Situacao situacao;
+        const char* end;       // how the driver ends a started program
+        const char* answer;    // the button it chooses in a message box
+        const char* lockFile;  // content of a lock file left behind
+        int status;
+        const char* message;   // part of the one message shown, or "" for none
+    } cases[] = {
+        {"Sair in the Sistema menu", Situacao::Plain, "sair", "", nullptr, 0, ""},
+        {"close box", Situacao::Plain, "fechar", "", nullptr, 0, ""},
+        {"empty lock file", Situacao::LockLeft, "sair", "", "", 0, ""},
+        {"garbled lock file", Situacao::LockLeft, "sair", "", "\x01\xff\xfe garbage", 0, ""},
+        {"lock file of another host", Situacao::LockLeft, "sair", "", "4242\nOrvan\noutro-computador\n", 0, ""},
+        {"another copy runs", Situacao::LockHeld, "sair", "", nullptr, 0, "Atenção|Este aplicativo do Sistema Vek já está ativo"},
+        {"No to the data question", Situacao::DataMissing, "sair", "Não", nullptr, 0,
+         "ATENÇÃO! ARQUIVO NÃO ENCONTRADO|"},
+        {"run-time error", Situacao::RunTimeError, "sair", "", nullptr, 1, "Orvan|Erro de execução"},
+        {"read-only program folder", Situacao::ReadOnlyFolder, "sair", "", nullptr, 1,
+         "não há permissão para gravar na pasta"},
+        {"program folder not in UTF-8", Situacao::NotUtf8Folder, "sair", "", nullptr, 1,
+         "não está na codificação de nomes de arquivos"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir temporary;
+        ASSERT_TRUE(temporary.isValid());
+        fs::permissions(temporary.path().toStdString(), fs::perms(0755));
+        const fs::path base = temporary.path().toStdString();
+        // Latin-1 "Relatórios": what a folder copied from an old system may be called.
+        const fs::path folder = c.situacao == Situacao::NotUtf8Folder ? base / std::string("Relat\xf3rios") : base / "Orvan";
+        makeProgramFolder(folder);
+        QString program = QString::fromStdString((folder / "Orvan").string());
+        const QString lock = QString::fromStdString((folder / "Orvan.lck").string());
+        const QString started = QString::fromStdString((base / "started here").string());
+        QDir().mkpath(started);
+        // A work database of the starting folder must outlive any start.
+        fs::copy_file(folder / "TEMPO32.MDB", (base / "started here" / "TEMPO001.MDB"));
+
+        if (c.situacao == Situacao::LockLeft) {
+            FILE* out = std::fopen((folder / "Orvan.lck").c_str(), "wb");
+            ASSERT_NE(out, nullptr);
+            std::fputs(c.lockFile, out);
+            std::fclose(out);
+        }
+        if (c.situacao == Situacao::LockHeld) {
+            ASSERT_EQ(sys::takeInstanceLock(lock), sys::InstanceLock::Taken);
+        }
+        if (c.situacao == Situacao::DataMissing) {
+            dao::Database logon = dao::Database::OpenDatabase(QString::fromStdString((folder / "LOGON32.MDB").string()));
+            logon.Execute("Insert Into Configuracao (Caminho) Values (?);",
+                          {QString::fromStdString((base / "vazia").string())});
+        }
+        if (c.situacao == Situacao::RunTimeError) {
+            fs::remove(folder / "LOGON32.MDB");
+            fs::copy_file(folder / "TEMPO32.MDB", folder / "LOGON32.MDB");
+        }
+        const bool asOtherUser = c.situacao == Situacao::ReadOnlyFolder && ::geteuid() == 0;
+        if (c.situacao == Situacao::ReadOnlyFolder)
+            fs::permissions(folder, fs::perms(0555));
+        if (c.situacao == Situacao::NotUtf8Folder) {
+            // Started through a link whose own name is plain.
+            fs::create_symlink(folder / "Orvan", base / "link");
+            program = QString::fromStdString((base / "link").string());
+        }
+        const bool rootLockBefore = fs::exists("/Orvan.lck");
+
+        const Resultado run = runProgram(program, started, QString::fromUtf8(c.end), QString::fromUtf8(c.answer), asOtherUser);
+
+        EXPECT_EQ(run.status, c.status);
+        if (*c.message) {
+            ASSERT_EQ(run.messages.size(), 1) << run.messages.join("\n").toStdString();
+            EXPECT_TRUE(run.messages[0].contains(QString::fromUtf8(c.message))) << run.messages[0].toStdString();
+        } else {
+            EXPECT_TRUE(run.messages.isEmpty()) << run.messages.join("\n").toStdString();
+        }
+        if (c.situacao == Situacao::ReadOnlyFolder) {
+            EXPECT_TRUE(run.messages.value(0).contains(QString::fromStdString(folder.string())));
+        }
+        if (c.situacao == Situacao::LockHeld) {
+            EXPECT_TRUE(fs::exists(folder / "Orvan.lck"));  // the running copy's
+            sys::releaseInstanceLock();
+        }
+        EXPECT_FALSE(fs::exists(folder / "Orvan.lck"));
+        EXPECT_TRUE(fs::exists(base / "started here" / "TEMPO001.MDB"));
+        EXPECT_FALSE(fs::exists(base / "started here" / "Orvan.lck"));
+        if (!rootLockBefore) {
+            EXPECT_FALSE(fs::exists("/Orvan.lck"));
+        }
+        fs::permissions(folder, fs::perms(0755));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// Drives a copy of the program that a test started as a child process, from
+// inside it: loaded as a Qt generic plugin (QT_QPA_GENERIC_PLUGINS), so the
+// program runs exactly as built. It reports every message box on standard
+// output as "MESSAGE<tab>title<tab>text" and answers it with the button whose
+// caption ORVAN_DRIVER_ANSWER names (the first button otherwise). Once the
+// main window is up it ends the program as ORVAN_DRIVER_END says: "sair"
+// opens the Sistema menu and chooses Sair in it, "fechar" uses the close box.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGenericPlugin>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+class Driver : public QObject {
+public:
+    Driver()
+    {
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, &Driver::step);
+        timer->start(50);
+    }
+
+private:
+    void step()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                answer(box);
+                return;
+            }
+        }
+        const QString end = qEnvironmentVariable("ORVAN_DRIVER_END");
+        auto* menu = qobject_cast<QMainWindow*>(findWindow(QStringLiteral("Menu")));
+        if (!menu || !menu->isVisible() || QApplication::activeModalWidget())
+            return;
+        if (end == QLatin1String("fechar")) {
+            menu->close();
+        } else if (end == QLatin1String("sair")) {
+            auto* sistema = menu->findChild<QMenu*>(QStringLiteral("mnuSys"));
+            auto* sair = menu->findChild<QAction*>(QStringLiteral("mnusys_sai"));
+            if (!sistema || !sair)
+                return;
+            if (!sistema->isVisible()) {
+                menu->menuBar()->setActiveAction(sistema->menuAction());
+                return;
+            }
+            sistema->setActiveAction(sair);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(sistema, &enter);
+        }
+    }
+
+    static QWidget* findWindow(const QString& name)
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == name)
+                return window;
+        }
+        return nullptr;
+    }
+
+    static void answer(QMessageBox* box)
+    {
+        std::printf("MESSAGE\t%s\t%s\n", qPrintable(box->windowTitle()), qPrintable(box->text()));
+        std::fflush(stdout);
+        const QString wanted = qEnvironmentVariable("ORVAN_DRIVER_ANSWER");
+        const auto buttons = box->buttons();
+        QAbstractButton* chosen = buttons.isEmpty() ? nullptr : buttons.front();
+        for (QAbstractButton* button : buttons) {
+            if (button->text() == wanted)
+                chosen = button;
+        }
+        if (chosen)
+            chosen->click();
+        else
+            box->reject();
+    }
+};
+
+class DriverPlugin : public QGenericPlugin {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "driver.json")
+
+public:
+    QObject* create(const QString&, const QString&) override { return new Driver; }
+};
+
+}  // namespace
+
+#include "DriverPlugin.moc"
