@@ -66,12 +66,6 @@ TextosDia TextosDoRegistro(const dao::Recordset& dia)
     return textos;
 }
 
-bool EhSabado(const QString& semanaDia)
-{
-    const QString dia = semanaDia.toUpper();
-    return dia == QStringLiteral("SAB") || dia == QStringLiteral("SÁB");
-}
-
 }  // namespace
 
 QStringList MesesDaEmpresa(dao::Database& dados, qint64 codEmpresa)

@@ -8,6 +8,7 @@
 #include "shell/Conf_Rede.h"
 #include "shell/Module1.h"
 #include "shell/Module1Janelas.h"
+#include "timecard/AAA_Hunc.h"
 #include "ui_Menu.h"
 
 #include <QApplication>
@@ -29,11 +30,12 @@ Menu::Menu(QWidget* parent)
 
     // Windows that are not part of this build yet.
     for (QAction* pendente : {ui->mnusys6, ui->mnuFazerBackup, ui->mnuRestauraBackup, ui->mnuCadEmpresas,
-                              ui->mnuCadFuncionarios, ui->mnuCadJornadas, ui->mnuFeriados, ui->mnuBancoHoras,
+                              ui->mnuCadFuncionarios, ui->mnuCadJornadas, ui->mnuFeriados,
                               ui->mnuAtualizaOnLine, ui->menuSob1})
         pendente->setEnabled(false);
 
     connect(ui->mnusysRede, &QAction::triggered, this, &Menu::mnusysRede_Click);
+    connect(ui->mnuBancoHoras, &QAction::triggered, this, &Menu::mnuBancoHoras_Click);
     connect(ui->mnusysPrinter, &QAction::triggered, this, &Menu::mnusysPrinter_Click);
     connect(ui->mnuExtrato, &QAction::triggered, this, &Menu::mnuExtrato_Click);
     connect(ui->mnuRelSaldos, &QAction::triggered, this, &Menu::mnuRelSaldos_Click);
@@ -81,6 +83,11 @@ void Menu::AbreDocumento(const QString& arquivo, const QString& titulo)
 void Menu::mnusysRede_Click()
 {
     AbreJanela(new Conf_Rede(this));
+}
+
+void Menu::mnuBancoHoras_Click()
+{
+    AbreJanela(new AAA_Hunc(this));
 }
 
 void Menu::mnusysPrinter_Click()

@@ -32,6 +32,7 @@ private:
 
 private slots:
     void mnusysRede_Click();
+    void mnuBancoHoras_Click();
     void mnusysPrinter_Click();
     void mnuExtrato_Click();
     void mnuRelSaldos_Click();

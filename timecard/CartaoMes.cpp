@@ -39,8 +39,13 @@ int SemanaDoMes(const QDate& data)
 
 bool EhSabado(const DiaCartao& dia)
 {
-    return dia.Semana_Dia.compare(QLatin1String("SAB"), Qt::CaseInsensitive) == 0
-        || dia.Semana_Dia.compare(QStringLiteral("SÁB"), Qt::CaseInsensitive) == 0;
+    return EhSabado(dia.Semana_Dia);
+}
+
+bool EhSabado(const QString& semana)
+{
+    return semana.compare(QLatin1String("SAB"), Qt::CaseInsensitive) == 0
+        || semana.compare(QStringLiteral("SÁB"), Qt::CaseInsensitive) == 0;
 }
 
 double ValorDaCelula(double x)

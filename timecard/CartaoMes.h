@@ -197,3 +197,4 @@ int SemanaDoMes(const QDate& data);
 
 // True when the weekday text is Saturday ("Sab" or "Sáb" in any case).
 bool EhSabado(const DiaCartao& dia);
+bool EhSabado(const QString& semana);

@@ -6,11 +6,11 @@
 #include "platform/ui/Windows.h"
 #include "shell/Module1.h"
 #include "shell/Module1Janelas.h"
-#include "timecard/LinhaCartao.h"
 
 #include <QFile>
 
-void ImprimeCartao(const CartaoMes& cartao, const QString& funcionario, const QString& empresa, QWidget* parent)
+void ImprimeCartao(const QStringList& linhas, const QString& mesRef, const QString& funcionario,
+                   const QString& empresa, QWidget* parent)
 {
     if (gui::message(QStringLiteral("Deseja imprimir o cartão de ponto?"), gui::Icon::Question,
                      QStringLiteral("Atenção"), gui::Buttons::YesNo, parent)
@@ -23,13 +23,13 @@ void ImprimeCartao(const CartaoMes& cartao, const QString& funcionario, const QS
     try {
         dao::inTransaction(BancoTrabalho, [&] {
             BancoTrabalho.Execute(QStringLiteral("DELETE FROM Temporario;"));
-            dao::Recordset linhas = BancoTrabalho.OpenRecordset(QStringLiteral("Select Campo_Memo1 From Temporario;"));
-            for (const QString& linha : LinhasCartao(cartao)) {
-                linhas.AddNew();
-                linhas.SetField(QStringLiteral("Campo_Memo1"), linha);
-                linhas.Update();
+            dao::Recordset tabela = BancoTrabalho.OpenRecordset(QStringLiteral("Select Campo_Memo1 From Temporario;"));
+            for (const QString& linha : linhas) {
+                tabela.AddNew();
+                tabela.SetField(QStringLiteral("Campo_Memo1"), linha);
+                tabela.Update();
             }
-            linhas.Close();
+            tabela.Close();
         });
     } catch (const dao::DaoError& e) {
         // Ending the program here would lose the card's unsaved changes.
@@ -41,7 +41,7 @@ void ImprimeCartao(const CartaoMes& cartao, const QString& funcionario, const QS
 
     ImprimeRelatorio(ArquivoTrabalho, QStringLiteral("Cartao.rpt"), QStringLiteral("Cartão de Ponto"),
                      {report::formula(QStringLiteral("qTitulo"),
-                                      funcionario + QStringLiteral("  #  MÊS: ") + cartao.MesRef),
+                                      funcionario + QStringLiteral("  #  MÊS: ") + mesRef),
                       report::formula(QStringLiteral("qEmpresa"), empresa)},
                      parent);
 }

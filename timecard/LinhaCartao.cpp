@@ -143,19 +143,36 @@ QString LinhaMes(const Totais& totais)
     return LinhaMes(CelulasDosTotais(totais, 7));
 }
 
-QStringList LinhasCartao(const CartaoMes& cartao)
+TextosCartao TextosDoCartao(const CartaoMes& cartao)
+{
+    TextosCartao textos;
+    for (const DiaCartao& dia : cartao.Dias)
+        textos.dias.push_back({TextosDoDia(dia), CelulasDoDia(dia)});
+    for (int k = 0; k < 8; ++k) {
+        textos.descricoes[k] = DescricaoTotais(k);
+        textos.totais[k] = CelulasDosTotais(cartao.Acumuladores[k], k);
+    }
+    return textos;
+}
+
+QStringList LinhasCartao(const TextosCartao& cartao)
 {
     QStringList linhas;
-    linhas << LinhaAcumulado(cartao.Acumuladores[0]);
+    linhas << MontaLinha(cartao.descricoes[0], cartao.totais[0]);
     int semana = 0;
-    for (const DiaCartao& dia : cartao.Dias) {
-        linhas << LinhaDia(dia);
+    for (const TextosCartao::Dia& dia : cartao.dias) {
+        linhas << LinhaDia(dia.textos, dia.celulas);
         // The k-th Saturday closes week k; a month has at most five.
-        if (EhSabado(dia) && semana < 6) {
+        if (EhSabado(dia.textos.Semana) && semana < 6) {
             ++semana;
-            linhas << LinhaSemana(semana, cartao.Acumuladores[semana]);
+            linhas << MontaLinha(cartao.descricoes[semana], cartao.totais[semana]);
         }
     }
-    linhas << LinhaMes(cartao.Acumuladores[7]);
+    linhas << MontaLinha(cartao.descricoes[7], cartao.totais[7]);
     return linhas;
+}
+
+QStringList LinhasCartao(const CartaoMes& cartao)
+{
+    return LinhasCartao(TextosDoCartao(cartao));
 }

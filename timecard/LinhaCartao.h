@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 inline constexpr int LarguraLinhaCartao = 147;
 
@@ -70,7 +71,22 @@ QString LinhaAcumulado(const Totais& totais);
 QString LinhaSemana(int semana, const Totais& totais);
 QString LinhaMes(const Totais& totais);
 
+// What the card shows, row by row, as texts.
+struct TextosCartao {
+    struct Dia {
+        TextosDia textos;
+        CelulasLinha celulas;
+    };
+    std::vector<Dia> dias;                 // day 1 first
+    std::array<QString, 8> descricoes;     // the captions of total rows 0 to 7
+    std::array<CelulasLinha, 8> totais;    // the cells of total rows 0 to 7
+};
+
+// The sheet as the card shows it.
+TextosCartao TextosDoCartao(const CartaoMes& cartao);
+
 // Every line of the card in printing order: the carry-over, each day followed
 // by the week row when it is a Saturday (the k-th Saturday closes week k),
 // and the month last.
+QStringList LinhasCartao(const TextosCartao& cartao);
 QStringList LinhasCartao(const CartaoMes& cartao);

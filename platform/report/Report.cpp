@@ -20,7 +20,7 @@
 #include <QRegularExpression>
 #include <QToolBar>
 
-#include <cmath>
+#include <algorithm>
 
 namespace report {
 

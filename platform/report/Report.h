@@ -27,7 +27,8 @@
 // (x + width, y + height)) or {"box": true, ...} (a frame). In a text,
 // {Field} is a field of the current row ({Field:0.00} and {Field:##,#0.00}
 // format a number), {@Name} a formula, {#page} the page number, {#pages} the
-// number of pages and {#date} today's date; "{{" is a brace.
+// number of pages and {#date} today's date; "{{" is a brace. In the page
+// header and footer a field shows the first row of the page.
 //
 // A group header is printed before the first row and whenever its field (or
 // an outer group's field) changes; with "newPage" the group starts on a new

@@ -107,7 +107,10 @@ QMessageBox::Icon qtIcon(Icon icon)
 
 Answer shownMessage(const Shown& s, QWidget* parent)
 {
-    QMessageBox box(qtIcon(s.icon), s.title, s.text, QMessageBox::NoButton, ownerOr(parent));
+    // The texts break lines as the original did, with a bare carriage return too.
+    QString text = s.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(qtIcon(s.icon), s.title, text, QMessageBox::NoButton, ownerOr(parent));
     struct Choice {
         Answer answer;
         QString caption;

@@ -4,6 +4,8 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QValidator>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -101,6 +103,33 @@ void installEnterAsTab(QWidget* window, bool swallowApostrophe)
         }
     }
     new EnterAsTab(window, swallowApostrophe);
+}
+
+// --- Typed length ------------------------------------------------------------
+
+namespace {
+
+// Refuses an edit that makes the text longer than the limit; the box's text
+// before the edit tells growing from shrinking.
+class TypedLength : public QValidator {
+public:
+    TypedLength(QLineEdit* box, int maxLength) : QValidator(box), box_(box), max_(maxLength) {}
+
+    State validate(QString& input, int&) const override
+    {
+        return input.size() > max_ && input.size() > box_->text().size() ? Invalid : Acceptable;
+    }
+
+private:
+    QLineEdit* box_;
+    int max_;
+};
+
+}  // namespace
+
+void limitTypedLength(QLineEdit* box, int maxLength)
+{
+    box->setValidator(new TypedLength(box, maxLength));
 }
 
 // --- Shell open --------------------------------------------------------------

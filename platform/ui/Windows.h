@@ -8,6 +8,7 @@
 
 class QWidget;
 class QDialog;
+class QLineEdit;
 
 namespace gui {
 
@@ -24,6 +25,10 @@ int showModal(QDialog* child, const std::function<void()>& parentActivate = {});
 // Enter moves on as Tab does; with swallowApostrophe the ' key is dropped.
 // Install once per window; the filter belongs to the window.
 void installEnterAsTab(QWidget* window, bool swallowApostrophe = true);
+
+// Limits what the user types in a box to maxLength characters without cutting
+// a longer text that the code puts there (the user can still shorten it).
+void limitTypedLength(QLineEdit* box, int maxLength);
 
 // The system shell's "open" for a document path or a web address; the result
 // is not examined. Tests can intercept the calls.

@@ -8,6 +8,7 @@
 #include "reports/RExtrato.h"
 #include "reports/RSaldos.h"
 #include "tests/support/ProgramFolder.h"
+#include "timecard/AAA_Hunc.h"
 #include "ui_Conf_Rede.h"
 #include "ui_Menu.h"
 
@@ -69,7 +70,7 @@ TEST_F(MenuTest, MenuBarEntries)
     EXPECT_EQ(separators, (QStringList{"lixo1", "lixo2", "lixo3", "lixo4", "lixofer", "lixo5", "lixo6", "lixoModelo",
                                        "lixo7", "lixo8", "lixo9"}));
     EXPECT_TRUE(menu.ui->mnusysRede->isEnabled());
-    EXPECT_FALSE(menu.ui->mnuBancoHoras->isEnabled());
+    EXPECT_TRUE(menu.ui->mnuBancoHoras->isEnabled());
 }
 
 TEST_F(MenuTest, DocumentsOpenThroughTheShellOrAreReportedMissing)
@@ -133,6 +134,22 @@ TEST_F(MenuTest, ReportWindows)
         EXPECT_FALSE(gui::hourglassShown());
         EXPECT_FALSE(BancoDados.isOpen());
     }
+}
+
+TEST_F(MenuTest, TimeCardEntryShowsTheSelectorOnTheDataDatabase)
+{
+    Menu menu;
+    bool bancoAberto = false;
+    QTimer::singleShot(0, [&] {
+        auto* seletor = qobject_cast<AAA_Hunc*>(QApplication::activeModalWidget());
+        ASSERT_NE(seletor, nullptr);
+        bancoAberto = BancoDados.isOpen();
+        seletor->close();
+    });
+    menu.ui->mnuBancoHoras->trigger();
+    EXPECT_TRUE(bancoAberto);
+    EXPECT_FALSE(BancoDados.isOpen());
+    EXPECT_FALSE(gui::hourglassShown());
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ protected:
 TEST_F(ImprimeCartaoTest, PrintsEveryLineInOrderAndDeletesTheWorkFile)
 {
     script.answer(gui::Answer::Yes);
-    ImprimeCartao(cartao, "JOÃO D'ÁVILA", "*** TODAS ***");
+    ImprimeCartao(LinhasCartao(cartao), cartao.MesRef, "JOÃO D'ÁVILA", "*** TODAS ***");
 
     ASSERT_EQ(script.shown().size(), 1);
     EXPECT_EQ(script.shown()[0].text, QStringLiteral("Deseja imprimir o cartão de ponto?"));
@@ -83,7 +83,7 @@ TEST_F(ImprimeCartaoTest, PrintsEveryLineInOrderAndDeletesTheWorkFile)
 TEST_F(ImprimeCartaoTest, AnswerNoDoesNothing)
 {
     script.answer(gui::Answer::No);
-    ImprimeCartao(cartao, "JOÃO", "EMPRESA");
+    ImprimeCartao(LinhasCartao(cartao), cartao.MesRef, "JOÃO", "EMPRESA");
     EXPECT_TRUE(capture.documents().empty());
     EXPECT_TRUE(workFiles().isEmpty());
 }
@@ -92,7 +92,7 @@ TEST_F(ImprimeCartaoTest, AMissingTemplateIsReportedAndTheWorkFileGoesAllTheSame
 {
     ASSERT_TRUE(QFile::remove(program.file("Cartao.rpt")));
     script.answer(gui::Answer::Yes);
-    ImprimeCartao(cartao, "JOÃO", "EMPRESA");
+    ImprimeCartao(LinhasCartao(cartao), cartao.MesRef, "JOÃO", "EMPRESA");
     ASSERT_EQ(script.shown().size(), 2);
     EXPECT_TRUE(script.shown()[1].text.contains("Cartao.rpt não foi encontrado"));
     EXPECT_TRUE(capture.documents().empty());
@@ -108,7 +108,7 @@ TEST_F(ImprimeCartaoTest, AWorkFileThatCannotBeWrittenIsReportedNotFatal)
     modelo.Execute("DROP TABLE Temporario;");
     modelo.Close();
     script.answer(gui::Answer::Yes);
-    ImprimeCartao(cartao, "JOÃO", "EMPRESA");
+    ImprimeCartao(LinhasCartao(cartao), cartao.MesRef, "JOÃO", "EMPRESA");
     ASSERT_EQ(script.shown().size(), 2);
     EXPECT_TRUE(script.shown()[1].text.startsWith("Não foi possível imprimir o cartão de ponto."));
     EXPECT_TRUE(capture.documents().empty());
@@ -119,7 +119,7 @@ TEST_F(ImprimeCartaoTest, AWorkFileThatCannotBeWrittenIsReportedNotFatal)
 TEST_F(ImprimeCartaoTest, ThePdfHoldsTheLinesWhole)
 {
     script.answer(gui::Answer::Yes);
-    ImprimeCartao(cartao, "JOÃO D'ÁVILA", "EMPRESA MODELO");
+    ImprimeCartao(LinhasCartao(cartao), cartao.MesRef, "JOÃO D'ÁVILA", "EMPRESA MODELO");
     ASSERT_EQ(capture.documents().size(), 1u);
     const QString pdf = program.file("cartao.pdf");
     ASSERT_TRUE(report::writePdf(capture.documents()[0], pdf));

@@ -1,25 +1,15 @@
 #include "timecard/MontaFeriados.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "BaseDeTeste.h"
+
 
 #include <gtest/gtest.h>
 
 namespace {
 
 // The holiday rows read from a copy of the program folder's empty database.
-class MontaFeriadosBanco : public ::testing::Test {
+class MontaFeriadosBanco : public BancoVazio {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(pasta.isValid());
-        const QString copia = pasta.filePath(QStringLiteral("DADOS32.MDB"));
-        ASSERT_TRUE(QFile::copy(QDir(QStringLiteral(ORVAN_PROGRAM_DIR)).filePath(QStringLiteral("DADOS32.MDB")), copia));
-        QFile::setPermissions(copia, QFile::ReadOwner | QFile::WriteOwner);
-        banco = dao::Database::OpenDatabase(copia);
-    }
-
     void insere(int codigo, const QString& data, bool fixo, bool nacional, bool estadual, bool municipal,
                 const QVariant& codUF, const QVariant& codMunicipio)
     {
@@ -29,9 +19,6 @@ protected:
                       {codigo, QStringLiteral("Feriado %1").arg(codigo), data, int(fixo), int(nacional),
                        int(estadual), int(municipal), codUF, QString(), codMunicipio, QString()});
     }
-
-    QTemporaryDir pasta;
-    dao::Database banco;
 };
 
 TEST_F(MontaFeriadosBanco, LeAsLinhasEPreencheListaFeriados)

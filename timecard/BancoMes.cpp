@@ -1,0 +1,506 @@
+#include "timecard/BancoMes.h"
+
+#include "timecard/MontaFeriados.h"
+
+#include "platform/sys/NumberText.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace {
+
+constexpr int SlotMes = 7;
+constexpr int MedidasSomadas = NumeroMedidas - 1;  // all but Saldo
+
+// A write of the card runs in its own transaction; the batch's writes join
+// the one transaction of the employee's run.
+template <typename F>
+void emTransacao(dao::Database& banco, F&& trabalho)
+{
+    if (banco.inTransaction())
+        trabalho();
+    else
+        dao::inTransaction(banco, std::forward<F>(trabalho));
+}
+
+bool nulo(const QVariant& valor)
+{
+    return !valor.isValid() || valor.isNull();
+}
+
+int inteiro(const QVariant& valor)
+{
+    return nulo(valor) ? 0 : valor.toInt();
+}
+
+std::optional<int> talvezInteiro(const QVariant& valor)
+{
+    return nulo(valor) ? std::nullopt : std::optional<int>(valor.toInt());
+}
+
+QString texto(const QVariant& valor)
+{
+    return nulo(valor) ? QString() : valor.toString();
+}
+
+Valor numero(const QVariant& valor)
+{
+    return nulo(valor) ? Valor() : Valor(valor.toDouble());
+}
+
+// A standard load or an adjustment of 0 is none: the card shows it empty.
+Valor numeroNaoZero(const QVariant& valor)
+{
+    const Valor lido = numero(valor);
+    return lido && *lido != 0 ? lido : Valor();
+}
+
+// A clock box's text; an empty box is an empty text, never Null.
+QVariant relogio(const QString& texto)
+{
+    return texto.isNull() ? QVariant(QStringLiteral("")) : QVariant(texto);
+}
+
+QVariant campo(const Valor& valor)
+{
+    return valor ? QVariant(*valor) : QVariant();
+}
+
+QString nomeCampo(Medida medida, int slot)
+{
+    return NomeMedida(medida) + QString::number(slot);
+}
+
+// YYYYMM of a "MM/YYYY" text, as a number.
+double chaveMes(const QString& mesRef)
+{
+    return dao::jetVal(mesRef.right(4) + mesRef.left(2));
+}
+
+QVariantList intervaloDoMes(int codFuncionario, const QDate& inicio)
+{
+    return {codFuncionario, inicio, inicio.addMonths(1).addDays(-1)};
+}
+
+// The first row, from newest to oldest start month, not after the month.
+template <typename Regra, typename Preenche>
+std::optional<Regra> regraEmVigor(dao::Database& banco, const QString& tabela, const CartaoMes& cartao,
+                                  Preenche preenche)
+{
+    dao::Recordset regras = banco.OpenRecordset(
+        QStringLiteral("SELECT * FROM %1 WHERE Cod_Empresa = ? "
+                       "ORDER BY substr(Inicio_Validade, -4) || substr(Inicio_Validade, 1, 2) DESC, ID DESC")
+            .arg(tabela),
+        {cartao.CodEmpresa}, dao::RecordsetType::Snapshot);
+    const double mes = chaveMes(cartao.MesRef);
+    for (; !regras.EOF(); regras.MoveNext()) {
+        if (chaveMes(texto(regras.Fields(QStringLiteral("Inicio_Validade")))) > mes)
+            continue;
+        Regra regra;
+        regra.ID = inteiro(regras.Fields(QStringLiteral("ID")));
+        regra.Cod_Empresa = inteiro(regras.Fields(QStringLiteral("Cod_Empresa")));
+        regra.Inicio_Validade = texto(regras.Fields(QStringLiteral("Inicio_Validade")));
+        preenche(regras, regra);
+        return regra;
+    }
+    return std::nullopt;
+}
+
+// The employee's work schedule by weekday, 1 = Sunday to 7 = Saturday.
+struct Jornada {
+    std::array<bool, 8> Folga{};
+    std::array<Valor, 8> Carga{};
+};
+
+std::optional<Jornada> leJornada(dao::Database& banco, int codFuncionario)
+{
+    dao::Recordset linha = banco.OpenRecordset(
+        QStringLiteral("SELECT Funcionarios.Cod_Jornada, Jornadas.* FROM Funcionarios "
+                       "INNER JOIN Jornadas ON Funcionarios.Cod_Jornada = Jornadas.Cod_Jornada "
+                       "WHERE Funcionarios.Cod_Funcionario = ?"),
+        {codFuncionario}, dao::RecordsetType::Snapshot);
+    if (linha.EOF())
+        return std::nullopt;
+    Jornada jornada;
+    for (int n = 1; n <= 7; ++n) {
+        jornada.Folga[n] = linha.Fields(QStringLiteral("Folga%1").arg(n)).toBool();
+        jornada.Carga[n] = numeroNaoZero(linha.Fields(QStringLiteral("CargaDiaria%1").arg(n)));
+    }
+    return jornada;
+}
+
+// Holiday dates of the month's year, when the company counts them.
+std::vector<QDate> feriadosDoAno(dao::Database& banco, const CartaoMes& cartao)
+{
+    std::vector<QDate> datas;
+    if (!cartao.ConsideraFeriados)
+        return datas;
+    const QStringList lista = MontaFeriados(cartao.MesRef.right(4), cartao.CodUF, cartao.CodMunicipio, banco);
+    for (int i = 0; i + 1 < lista.size(); ++i)
+        datas.push_back(LeData(lista.at(i)));
+    return datas;
+}
+
+bool ehFeriado(const std::vector<QDate>& feriados, const QDate& dia)
+{
+    return std::find(feriados.begin(), feriados.end(), dia) != feriados.end();
+}
+
+int diaDaSemana(const QDate& data)
+{
+    return data.dayOfWeek() % 7 + 1;  // 1 = Sunday
+}
+
+// Day off and standard load of a day, from the schedule and the holidays.
+void derivaDia(DiaCartao& dia, const std::optional<Jornada>& jornada, const std::vector<QDate>& feriados,
+               Driver driver)
+{
+    if (jornada) {
+        const int n = diaDaSemana(dia.Data);
+        dia.Folga = jornada->Folga[n];
+        dia.Jornada_Padrao = jornada->Carga[n];
+    } else if (driver == Driver::Lote) {
+        // Without a schedule the holiday calendar is the only source of a day off.
+        dia.Folga = false;
+    }
+    if (ehFeriado(feriados, dia.Data)) {
+        dia.Folga = true;
+        dia.Jornada_Padrao.reset();
+    }
+}
+
+// Slot 0 := the previous month's month record.
+void carregaAcumuladoAnterior(dao::Database& banco, CartaoMes& cartao, Driver driver)
+{
+    Totais& slot = cartao.Acumuladores[0];
+    slot = Totais{};
+    slot.Saldo = 0.0;
+    const QDate anterior = InicioDoMes(cartao.MesRef).addMonths(-1);
+    dao::Recordset registro = banco.OpenRecordset(
+        QStringLiteral("SELECT * FROM Acumulado WHERE Cod_Funcionario = ? AND Val(Mes) = ? AND Val(Ano) = ?"),
+        {cartao.CodFuncionario, anterior.month(), anterior.year()}, dao::RecordsetType::Snapshot);
+    if (!registro.EOF()) {
+        // A month that ends on a Saturday carries only its balance.
+        const bool semanaParcial = UltimoDiaMes(anterior).dayOfWeek() != Qt::Saturday;
+        if (driver == Driver::Cartao || semanaParcial) {
+            for (int m = 0; m < MedidasSomadas; ++m) {
+                const Medida medida = static_cast<Medida>(m);
+                slot[medida] = numero(registro.Fields(nomeCampo(medida, 0)));
+            }
+        }
+        slot.Saldo = numero(registro.Fields(QStringLiteral("Saldo0"))).value_or(0);
+    }
+    slot.SaldoTexto = sys::plainNumber(*slot.Saldo);
+}
+
+dao::Recordset abreAcumulado(dao::Database& banco, const CartaoMes& cartao)
+{
+    dao::Recordset registro =
+        banco.OpenRecordset(QStringLiteral("SELECT * FROM Acumulado WHERE Cod_Funcionario = ? AND Mes = ? AND Ano = ?"),
+                            {cartao.CodFuncionario, cartao.MesRef.left(2), cartao.MesRef.right(4)});
+    if (registro.EOF()) {
+        registro.AddNew();
+        registro.SetField(QStringLiteral("Cod_Empresa"), cartao.CodEmpresa);
+        registro.SetField(QStringLiteral("Cod_Funcionario"), cartao.CodFuncionario);
+        registro.SetField(QStringLiteral("Mes"), cartao.MesRef.left(2));
+        registro.SetField(QStringLiteral("Ano"), cartao.MesRef.right(4));
+        registro.Update();
+    }
+    return registro;
+}
+
+dao::Recordset abreDias(dao::Database& banco, const CartaoMes& cartao)
+{
+    return banco.OpenRecordset(
+        QStringLiteral("SELECT * FROM Banco_Horas WHERE Cod_Funcionario = ? AND Data BETWEEN ? AND ? ORDER BY Data"),
+        intervaloDoMes(cartao.CodFuncionario, InicioDoMes(cartao.MesRef)));
+}
+
+// Adds one record per calendar day; the record set ends up holding them in
+// date order.
+void criaDias(dao::Database& banco, const CartaoMes& cartao, dao::Recordset& dias)
+{
+    const std::optional<Jornada> jornada = leJornada(banco, cartao.CodFuncionario);
+    const std::vector<QDate> feriados = feriadosDoAno(banco, cartao);
+    const QDate inicio = InicioDoMes(cartao.MesRef);
+    for (QDate data = inicio; data.month() == inicio.month(); data = data.addDays(1)) {
+        DiaCartao dia;
+        dia.Data = data;
+        derivaDia(dia, jornada, feriados, Driver::Cartao);
+        dias.AddNew();
+        dias.SetField(QStringLiteral("Cod_Empresa"), cartao.CodEmpresa);
+        dias.SetField(QStringLiteral("Cod_Funcionario"), cartao.CodFuncionario);
+        dias.SetField(QStringLiteral("Data"), data);
+        dias.SetField(QStringLiteral("Semana_Dia"), DiaSemana(data).left(3));
+        dias.SetField(QStringLiteral("Semana_Nr"), SemanaDoMes(data));
+        if (dia.Folga)
+            dias.SetField(QStringLiteral("Folga"), true);
+        dias.SetField(QStringLiteral("Jornada_Padrao"), campo(dia.Jornada_Padrao));
+        dias.Update();
+    }
+}
+
+// Walks the month's day records in date order, with the day of the month of
+// each one.
+template <typename F>
+void paraCadaDia(dao::Recordset& dias, const QDate& inicio, F&& trabalho)
+{
+    if (dias.RecordCount() == 0)
+        return;
+    for (dias.MoveFirst(); !dias.EOF(); dias.MoveNext()) {
+        const QDate data = dias.Fields(QStringLiteral("Data")).toDate();
+        if (data.isValid() && data.year() == inicio.year() && data.month() == inicio.month())
+            trabalho(data.day());
+    }
+}
+
+// The six clock fields and their members.
+const std::array<std::pair<const char*, QString DiaCartao::*>, 6> relogios = {{
+    {"PP_Entrada", &DiaCartao::PP_Entrada},
+    {"PP_Saida", &DiaCartao::PP_Saida},
+    {"SP_Entrada", &DiaCartao::SP_Entrada},
+    {"SP_Saida", &DiaCartao::SP_Saida},
+    {"TP_Entrada", &DiaCartao::TP_Entrada},
+    {"TP_Saida", &DiaCartao::TP_Saida},
+}};
+
+void leDia(const dao::Recordset& dias, DiaCartao& dia)
+{
+    const QVariant semanaDia = dias.Fields(QStringLiteral("Semana_Dia"));
+    const QVariant semanaNr = dias.Fields(QStringLiteral("Semana_Nr"));
+    dia.Semana_Dia = texto(semanaDia);
+    if (!nulo(semanaNr))
+        dia.Semana_Nr = semanaNr.toInt();
+    dia.Folga = dias.Fields(QStringLiteral("Folga")).toBool();
+    dia.Falta = dias.Fields(QStringLiteral("Falta")).toBool();
+    dia.Abonado = dias.Fields(QStringLiteral("Abonado")).toBool();
+    for (const auto& [nome, membro] : relogios)
+        dia.*membro = texto(dias.Fields(QLatin1String(nome)));
+    dia.Jornada_Padrao = numeroNaoZero(dias.Fields(QStringLiteral("Jornada_Padrao")));
+    dia.Ajuste = numeroNaoZero(dias.Fields(QStringLiteral("Ajuste")));
+}
+
+// The computed measures that both saves write, in field order.
+constexpr std::array<Medida, 9> medidasCalculadas = {
+    Medida::Jornada_Diurna,    Medida::Jornada_Noturna,   Medida::Reducao_Ficta,
+    Medida::Adicional_Noturno, Medida::Jornada_Realizada, Medida::Jornada_Padrao,
+    Medida::Jornada_Diferenca, Medida::Adic_HE_Ate2h,     Medida::Adic_HE_Acima,
+};
+
+void gravaDia(dao::Recordset& dias, const DiaCartao& dia, Driver driver)
+{
+    dias.Edit();
+    dias.SetField(QStringLiteral("Folga"), dia.Folga);
+    if (driver == Driver::Cartao) {
+        dias.SetField(QStringLiteral("Falta"), dia.Falta);
+        dias.SetField(QStringLiteral("Abonado"), dia.Abonado);
+        for (const auto& [nome, membro] : relogios)
+            dias.SetField(QLatin1String(nome), relogio(dia.*membro));
+        dias.SetField(QStringLiteral("Ajuste"), campo(dia.Ajuste));
+    }
+    for (const Medida medida : medidasCalculadas)
+        dias.SetField(NomeMedida(medida), campo(dia[medida]));
+    dias.SetField(QStringLiteral("Saldo"), campo(dia.Saldo));
+    dias.Update();
+}
+
+// The 88 measure fields: the weeks that end on a Saturday, the month, and in
+// slot 0 the trailing partial week with the closing balance.
+void gravaAcumulado(dao::Recordset& registro, const CartaoMes& cartao)
+{
+    std::array<Medidas, 8> porSlot{};
+    std::array<bool, 7> semanaNoSabado{};
+    for (const DiaCartao& dia : cartao.Dias) {
+        if (EhSabado(dia) && dia.Semana_Nr >= 1 && dia.Semana_Nr <= 6)
+            semanaNoSabado[dia.Semana_Nr] = true;
+    }
+    for (int k = 1; k <= SlotMes; ++k) {
+        if (k == SlotMes || semanaNoSabado[k])
+            porSlot[k] = cartao.Acumuladores[k];
+    }
+    if (!cartao.Dias.empty() && !EhSabado(cartao.Dias.back())) {
+        const int semana = cartao.Dias.back().Semana_Nr;
+        if (semana >= 1 && semana <= 6) {
+            for (int m = 0; m < MedidasSomadas; ++m)
+                porSlot[0][static_cast<Medida>(m)] = cartao.Acumuladores[semana][static_cast<Medida>(m)];
+        }
+    }
+    porSlot[0].Saldo = cartao.Acumuladores[SlotMes].Saldo;
+
+    registro.Edit();
+    for (int k = 0; k <= SlotMes; ++k) {
+        for (const Medida medida : TodasMedidas)
+            registro.SetField(nomeCampo(medida, k), campo(porSlot[k][medida]));
+    }
+    registro.Update();
+}
+
+void grava(const CartaoMes& cartao, MesAberto& mes, dao::Database& banco, Driver driver)
+{
+    emTransacao(banco, [&] {
+        paraCadaDia(mes.RsBancoHoras, InicioDoMes(cartao.MesRef),
+                    [&](int d) { gravaDia(mes.RsBancoHoras, cartao.Dia(d), driver); });
+        gravaAcumulado(mes.RsAcumulado, cartao);
+    });
+}
+
+}  // namespace
+
+FichaFuncionario LeFuncionario(int codFuncionario, dao::Database& banco)
+{
+    FichaFuncionario ficha;
+    ficha.CodFuncionario = codFuncionario;
+    dao::Recordset funcionario = banco.OpenRecordset(
+        QStringLiteral("SELECT * FROM Funcionarios WHERE Cod_Funcionario = ?"), {codFuncionario},
+        dao::RecordsetType::Snapshot);
+    if (funcionario.EOF())
+        return ficha;
+    ficha.Encontrado = true;
+    ficha.Nome = texto(funcionario.Fields(QStringLiteral("Nome")));
+    ficha.CodEmpresa = inteiro(funcionario.Fields(QStringLiteral("Cod_Empresa")));
+    ficha.TemJornadaModelo = inteiro(funcionario.Fields(QStringLiteral("Cod_Jornada"))) > 0;
+
+    if (ficha.TemJornadaModelo) {
+        dao::Recordset jornada = banco.OpenRecordset(
+            QStringLiteral("SELECT Jornadas.Descricao FROM Funcionarios "
+                           "INNER JOIN Jornadas ON Funcionarios.Cod_Jornada = Jornadas.Cod_Jornada "
+                           "WHERE Funcionarios.Cod_Funcionario = ?"),
+            {codFuncionario}, dao::RecordsetType::Snapshot);
+        if (!jornada.EOF())
+            ficha.DescricaoJornada = texto(jornada.Fields(0));
+    }
+
+    dao::Recordset empresa = banco.OpenRecordset(QStringLiteral("SELECT * FROM Empresas WHERE Cod_Empresa = ?"),
+                                                 {ficha.CodEmpresa}, dao::RecordsetType::Snapshot);
+    if (!empresa.EOF()) {
+        ficha.EmpresaEncontrada = true;
+        ficha.CodUF = inteiro(empresa.Fields(QStringLiteral("Cod_UF")));
+        ficha.CodMunicipio = inteiro(empresa.Fields(QStringLiteral("Cod_Municipio")));
+        ficha.ConsideraFeriados = empresa.Fields(QStringLiteral("Considera_Feriados")).toBool();
+    }
+    return ficha;
+}
+
+CartaoMes NovoCartao(const FichaFuncionario& ficha, const QString& mesRef)
+{
+    CartaoMes cartao;
+    cartao.CodFuncionario = ficha.CodFuncionario;
+    cartao.CodEmpresa = ficha.CodEmpresa;
+    cartao.CodUF = ficha.CodUF;
+    cartao.CodMunicipio = ficha.CodMunicipio;
+    cartao.ConsideraFeriados = ficha.ConsideraFeriados;
+    cartao.MesRef = mesRef;
+    return cartao;
+}
+
+QString TextoMes(const QDate& data)
+{
+    return data.toString(QStringLiteral("MM/yyyy"));
+}
+
+QDate InicioDoMes(const QString& mesRef)
+{
+    if (mesRef.size() != 7 || mesRef.at(2) != QLatin1Char('/'))
+        return {};
+    bool mesOk = false;
+    bool anoOk = false;
+    const int mes = mesRef.left(2).toInt(&mesOk);
+    const int ano = mesRef.right(4).toInt(&anoOk);
+    if (!mesOk || !anoOk)
+        return {};
+    return QDate(ano, mes, 1);
+}
+
+void CarregaRegras(CartaoMes& cartao, dao::Database& banco)
+{
+    cartao.RegraHE = regraEmVigor<RegraHE>(banco, QStringLiteral("Adicionais_HE"), cartao,
+                                           [](const dao::Recordset& linha, RegraHE& regra) {
+        regra.Calcula_Adicional_HE = linha.Fields(QStringLiteral("Calcula_Adicional_HE")).toBool();
+        regra.Adic_DU_Ate2h = talvezInteiro(linha.Fields(QStringLiteral("Adic_DU_Ate2h")));
+        regra.Adic_DU_Acima = talvezInteiro(linha.Fields(QStringLiteral("Adic_DU_Acima")));
+        regra.Adic_DF_Ate2h = talvezInteiro(linha.Fields(QStringLiteral("Adic_DF_Ate2h")));
+        regra.Adic_DF_Acima = talvezInteiro(linha.Fields(QStringLiteral("Adic_DF_Acima")));
+        regra.Base_da_Jornada = talvezInteiro(linha.Fields(QStringLiteral("Base_da_Jornada")));
+        regra.Base_da_Jornada_Descricao = texto(linha.Fields(QStringLiteral("Base_da_Jornada_Descricao")));
+    });
+    cartao.RegraNoturna = regraEmVigor<RegraNoturna>(banco, QStringLiteral("Adicionais_NOT"), cartao,
+                                                     [](const dao::Recordset& linha, RegraNoturna& regra) {
+        regra.Horario_Noturno = talvezInteiro(linha.Fields(QStringLiteral("Horario_Noturno")));
+        regra.Horario_Noturno_Descricao = texto(linha.Fields(QStringLiteral("Horario_Noturno_Descricao")));
+        regra.Calcula_Reducao_Ficta = linha.Fields(QStringLiteral("Calcula_Reducao_Ficta")).toBool();
+        regra.Calcula_Adicional_Noturno = linha.Fields(QStringLiteral("Calcula_Adicional_Noturno")).toBool();
+        regra.Adic_Noturno = talvezInteiro(linha.Fields(QStringLiteral("Adic_Noturno")));
+    });
+}
+
+MesAberto AbreMes(CartaoMes& cartao, Driver driver, dao::Database& banco)
+{
+    const QDate inicio = InicioDoMes(cartao.MesRef);
+    if (!inicio.isValid())
+        throw dao::DaoError(QStringLiteral("Mês inválido: %1").arg(cartao.MesRef));
+
+    carregaAcumuladoAnterior(banco, cartao, driver);
+
+    MesAberto mes;
+    // The tests for the month record and the days and their creation hold
+    // the write lock together, so two workstations cannot both create them.
+    emTransacao(banco, [&] {
+        mes.RsAcumulado = abreAcumulado(banco, cartao);
+        mes.RsBancoHoras = abreDias(banco, cartao);
+        if (driver == Driver::Cartao && mes.RsBancoHoras.EOF())
+            criaDias(banco, cartao, mes.RsBancoHoras);
+    });
+
+    cartao.Dias.clear();
+    for (QDate data = inicio; data.month() == inicio.month(); data = data.addDays(1)) {
+        DiaCartao dia;
+        dia.Data = data;
+        dia.Semana_Dia = DiaSemana(data).left(3);
+        dia.Semana_Nr = SemanaDoMes(data);
+        cartao.Dias.push_back(dia);
+    }
+
+    std::optional<Jornada> jornada;
+    std::vector<QDate> feriados;
+    if (driver == Driver::Lote) {
+        jornada = leJornada(banco, cartao.CodFuncionario);
+        feriados = feriadosDoAno(banco, cartao);
+    }
+    paraCadaDia(mes.RsBancoHoras, inicio, [&](int d) {
+        DiaCartao& dia = cartao.Dia(d);
+        leDia(mes.RsBancoHoras, dia);
+        if (driver == Driver::Lote)
+            derivaDia(dia, jornada, feriados, Driver::Lote);
+    });
+    return mes;
+}
+
+MesAberto AbreCartao(CartaoMes& cartao, Driver driver, dao::Database& banco)
+{
+    LimpaTotais(cartao);
+    CarregaRegras(cartao, banco);
+    MesAberto mes = AbreMes(cartao, driver, banco);
+    for (DiaCartao& dia : cartao.Dias)
+        CalculaDia(cartao, dia);
+    TotalizaMes(cartao);
+    return mes;
+}
+
+void GravaMes(const CartaoMes& cartao, MesAberto& mes, dao::Database& banco)
+{
+    grava(cartao, mes, banco, Driver::Cartao);
+}
+
+void GravaSaldos(const CartaoMes& cartao, MesAberto& mes, dao::Database& banco)
+{
+    grava(cartao, mes, banco, Driver::Lote);
+}
+
+bool TemDiasNoMes(int codFuncionario, const QDate& data, dao::Database& banco)
+{
+    const QDate inicio(data.year(), data.month(), 1);
+    return !nulo(banco.scalar(
+        QStringLiteral("SELECT 1 FROM Banco_Horas WHERE Cod_Funcionario = ? AND Data BETWEEN ? AND ? LIMIT 1"),
+        intervaloDoMes(codFuncionario, inicio)));
+}

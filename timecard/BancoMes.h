@@ -1,0 +1,102 @@
+// The month store: reads a month sheet from the data database and writes it
+// back. Both drivers use it, the time card window and the batch
+// recalculation; what differs between them is the Driver argument. The store
+// computes nothing itself: CalculaDia and TotalizaMes do every number.
+//
+// How the card window uses it (each step on the open BancoDados):
+//
+//     FichaFuncionario ficha = LeFuncionario(codFuncionario);   // panels, caption
+//     CartaoMes cartao = NovoCartao(ficha, mesRef);
+//     MesAberto mes = AbreCartao(cartao, Driver::Cartao);        // may create the month
+//     ... show cartao, let the user edit it, CalculaDia + TotalizaMes on changes ...
+//     GravaMes(cartao, mes);                                     // before a month move and on closing
+//
+// Every function throws dao::DaoError when the database fails. A function
+// that writes runs in a transaction of its own, or inside the caller's when
+// one is already open (the batch runs a whole employee in one).
+#pragma once
+
+#include "timecard/CartaoMes.h"
+
+#include "shell/Module1.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+enum class Driver {
+    Cartao,  // the time card: creates a missing month, stores everything typed
+    Lote,    // the batch: re-derives day off and load, stores computed values
+};
+
+// The employee with his company and work schedule, as the drivers read them.
+struct FichaFuncionario {
+    bool Encontrado = false;  // false: no row in Funcionarios
+    int CodFuncionario = 0;
+    QString Nome;
+    int CodEmpresa = 0;
+    // Cod_Jornada greater than 0: he follows a schedule and his loads are locked.
+    bool TemJornadaModelo = false;
+    // The schedule's Descricao ("" when Null); empty when the row is missing
+    // although TemJornadaModelo is set (the card shows "*** ERRO ***").
+    std::optional<QString> DescricaoJornada;
+    bool EmpresaEncontrada = false;
+    int CodUF = 0;  // 0, 0 and false when the company is missing
+    int CodMunicipio = 0;
+    bool ConsideraFeriados = false;
+};
+
+FichaFuncionario LeFuncionario(int codFuncionario, dao::Database& banco = BancoDados);
+
+// An empty sheet of the month "MM/YYYY" for the employee: codes, place and
+// holiday option filled, no days, no rules.
+CartaoMes NovoCartao(const FichaFuncionario& ficha, const QString& mesRef);
+
+// The month text "MM/YYYY" of a date, and the first day of a month text
+// (an invalid date when the text is not a month).
+QString TextoMes(const QDate& data);
+QDate InicioDoMes(const QString& mesRef);
+
+// The rules in force for the sheet's month: of the company's rules, the one
+// with the latest start month that is not after MesRef (the highest ID among
+// equal start months); empty when every rule starts later.
+void CarregaRegras(CartaoMes& cartao, dao::Database& banco = BancoDados);
+
+// The month's record sets, kept by the driver from the opening to the save.
+struct MesAberto {
+    dao::Recordset RsBancoHoras;  // the month's day records, in date order
+    dao::Recordset RsAcumulado;   // the month record, positioned on it
+};
+
+// Opens the sheet's month (CodFuncionario, CodEmpresa, CodUF, CodMunicipio,
+// ConsideraFeriados and MesRef set):
+// - slot 0 := the previous month's carry-over (its balance 0 when missing);
+// - the month record, created when missing;
+// - Dias := one row per calendar day with the stored inputs (a day without
+//   a record keeps only its date, weekday and week). A standard load or an
+//   adjustment of 0 is read as none.
+// Cartao: a month without day records gets them created from the schedule
+// and the holiday calendar, all in one transaction with the month record.
+// Lote: each day's Folga and Jornada_Padrao are derived again (schedule when
+// he has one; holidays when the company counts them). Nothing is computed:
+// the days and slots 1 to 7 are left to CalculaDia and TotalizaMes.
+MesAberto AbreMes(CartaoMes& cartao, Driver driver, dao::Database& banco = BancoDados);
+
+// The whole opening of a month as both drivers run it: LimpaTotais,
+// CarregaRegras, AbreMes, CalculaDia on every day, TotalizaMes.
+MesAberto AbreCartao(CartaoMes& cartao, Driver driver, dao::Database& banco = BancoDados);
+
+// The card's save: every day record (inputs, computed values and balance)
+// and all 88 measure fields of the month record, slot 0 holding the
+// trailing partial week and Saldo0 the closing balance. Absent values are
+// stored as Null; clock texts exactly as the sheet holds them.
+void GravaMes(const CartaoMes& cartao, MesAberto& mes, dao::Database& banco = BancoDados);
+
+// The batch's save: of each day record the day off, the standard load, the
+// computed values and the balance (what the user typed stays as stored); the
+// month record exactly as GravaMes writes it.
+void GravaSaldos(const CartaoMes& cartao, MesAberto& mes, dao::Database& banco = BancoDados);
+
+// True when the employee has at least one day record in the month of data.
+bool TemDiasNoMes(int codFuncionario, const QDate& data, dao::Database& banco = BancoDados);
