@@ -217,8 +217,10 @@ TEST_F(RExtratoTest, PrintsTheTickedEmployeesFromAWorkDatabase)
     r.dados.Execute("Update Banco_Horas Set Cod_Empresa = 2;");
     r.funcionario(11, "Ana", 2);  // no day records in March 2013
     r.mes(11, 2, 2, 2013);
-    r.funcionario(12, "Carla", 2);  // not ticked
-    r.mes(12, 2, 3, 2013);
+    r.funcionario(5, "Carla", 2);  // a lower code than Bruno's: the order is the names'
+    r.mes(5, 2, 3, 2013);
+    r.funcionario(13, "Zélia", 2);  // not ticked
+    r.mes(13, 2, 3, 2013);
     ProgramFolder::copyFromBuild("Extrato.rpt", r.program.path());
 
     gui::Script script;
@@ -227,8 +229,8 @@ TEST_F(RExtratoTest, PrintsTheTickedEmployeesFromAWorkDatabase)
     janela.ui->Cbo_Empresa->setCurrentIndex(janela.ui->Cbo_Empresa->findText("Padaria D'Ávila"));
     ASSERT_EQ(janela.ui->Cbo_Mes->count(), 2);
     janela.ui->Cbo_Mes->setCurrentIndex(1);
-    ASSERT_EQ(janela.ui->ListFunc->count(), 3);
-    janela.ui->ListFunc->item(2)->setCheckState(Qt::Unchecked);
+    ASSERT_EQ(janela.ui->ListFunc->count(), 4);
+    janela.ui->ListFunc->item(3)->setCheckState(Qt::Unchecked);
     janela.ui->Imprimir->click();
 
     EXPECT_TRUE(script.shown().isEmpty()) << script.texts().join('|').toStdString();
@@ -245,9 +247,12 @@ TEST_F(RExtratoTest, PrintsTheTickedEmployeesFromAWorkDatabase)
     const QString texto = testing_support::pdfLines(pdf).join('\n');
     EXPECT_TRUE(texto.contains("PADARIA D'ÁVILA") || texto.contains("Padaria D'Ávila")) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QString::fromUtf8("MÊS: 03/2013")));
-    EXPECT_TRUE(texto.contains("Bruno"));
+    // The ticked employees with records, in name order, one block each.
+    EXPECT_EQ(texto.count("Funcionário: "), 2);
+    EXPECT_GT(texto.indexOf("Funcionário: Carla"), texto.indexOf("Funcionário: Bruno"));
+    EXPECT_GT(texto.indexOf("Funcionário: Bruno"), 0);
     EXPECT_FALSE(texto.contains("Ana"));
-    EXPECT_FALSE(texto.contains("Carla"));
+    EXPECT_FALSE(texto.contains("Zélia"));
     if (qEnvironmentVariableIsSet("ORVAN_KEEP_PDF"))
         QFile::copy(pdf, qEnvironmentVariable("ORVAN_KEEP_PDF"));
     // Every line arrives whole.
