@@ -1,6 +1,7 @@
 #include "reports/RSaldos.h"
 
 #include "platform/dao/Dao.h"
+#include "platform/report/ImprimeRelatorio.h"
 #include "platform/sys/NumberText.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Messages.h"
@@ -8,7 +9,6 @@
 #include "shell/Module1.h"
 #include "shell/Module1Janelas.h"
 #include "ui_RSaldos.h"
-#include "platform/report/ImprimeRelatorio.h"
 
 #include <unordered_map>
 
@@ -36,10 +36,10 @@ QStringList FormulasSaldos(bool anoInteiro, const QDate& primeiroMes, const QStr
         return MesAbreviado(data.month()) + '/' + QString::number(data.year());
     };
     QStringList formulas;
-    formulas << report::formula(QStringLiteral("qTitulo"),
-                        anoInteiro ? QStringLiteral("ANO DE ") + QString::number(primeiroMes.year())
-                                   : QStringLiteral("PERÍODO DE ") + mesAno(primeiroMes) + QStringLiteral(" ATÉ ") +
-                                         mesAno(ultimoMes));
+    const QString titulo = anoInteiro ? QStringLiteral("ANO DE ") + QString::number(primeiroMes.year())
+                                      : QStringLiteral("PERÍODO DE ") + mesAno(primeiroMes) + QStringLiteral(" ATÉ ") +
+                                            mesAno(ultimoMes);
+    formulas << report::formula(QStringLiteral("qTitulo"), titulo);
     for (int k = 1; k <= 12; ++k)
         formulas << report::formula(QStringLiteral("Mes%1").arg(k), MesAbreviado(primeiroMes.addMonths(k - 1).month()));
     formulas << report::formula(QStringLiteral("qEmpresa"), empresa.toUpper());
