@@ -22,6 +22,8 @@ test: build
 
 bench: build
 	$(BUILD)/benchmarks/engine_bench
+	$(BUILD)/benchmarks/recalculo_bench
+	$(BUILD)/benchmarks/cartao_bench
 
 clean:
 	rm -rf $(BUILD)

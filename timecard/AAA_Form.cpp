@@ -10,6 +10,7 @@
 #include "timecard/AAA_Hunc.h"
 #include "timecard/BancoMes.h"
 #include "timecard/Edicao.h"
+#include "timecard/Recalcula.h"
 #include "timecard/GradeCartao.h"
 #include "timecard/ImprimeCartao.h"
 #include "ui_AAA_Form.h"
@@ -352,6 +353,12 @@ bool AAA_Form::Form_Load()
 void AAA_Form::Form_Activate()
 {
     gui::setDefaultPointer();
+}
+
+void AAA_Form::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    Form_Activate();
 }
 
 void AAA_Form::MostraPainelMes()
@@ -808,4 +815,7 @@ void AAA_Form::closeEvent(QCloseEvent* event)
 void AAA_Form::Form_Unload()
 {
     Mes = MesAberto{};
+    const QDate seguinte = InicioDoMes(Cartao.MesRef).addMonths(1);
+    if (TemDiasNoMes(Cartao.CodFuncionario, seguinte))
+        RecalculaCartoes(QStringLiteral("Cod_Funcionario = ?"), {Cartao.CodFuncionario}, Cartao.MesRef, this);
 }

@@ -54,6 +54,9 @@ AAA_Hunc::AAA_Hunc(QWidget* parent)
     CarregaCombo(ui->Cbo_Empresa, QStringLiteral("Empresas"), QStringLiteral("Cod_Empresa"),
                  QStringLiteral("Descricao"));
     ui->Cbo_Empresa->insertItem(0, Todas, 0);
+    // Added to an empty list, the first entry is selected at once; start from
+    // no selection so that choosing it fills the employees.
+    ui->Cbo_Empresa->setCurrentIndex(-1);
     connect(ui->Cbo_Empresa, &QComboBox::currentIndexChanged, this, &AAA_Hunc::Cbo_Empresa_Click);
     ui->Cbo_Empresa->setCurrentIndex(0);
 }
@@ -86,6 +89,12 @@ QString AAA_Hunc::NomeEmpresa() const
 void AAA_Hunc::Form_Activate()
 {
     gui::setDefaultPointer();
+}
+
+void AAA_Hunc::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    Form_Activate();
 }
 
 void AAA_Hunc::done(int resultado)

@@ -34,6 +34,9 @@ public:
     // The selector closes however it is closed (Sair, close box, Esc).
     void done(int resultado) override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private slots:
     void Cbo_Empresa_Click();
     void Abrir_Click();

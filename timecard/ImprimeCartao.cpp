@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <exception>
+
 void ImprimeCartao(const QStringList& linhas, const QString& mesRef, const QString& funcionario,
                    const QString& empresa, QWidget* parent)
 {
@@ -18,9 +20,8 @@ void ImprimeCartao(const QStringList& linhas, const QString& mesRef, const QStri
         return;
     gui::setHourglass();
     const ArquivoTrabalhoDaImpressao limpeza;
-    CriaArquivoTrabalho();
-
     try {
+        CriaArquivoTrabalho();
         dao::inTransaction(BancoTrabalho, [&] {
             BancoTrabalho.Execute(QStringLiteral("DELETE FROM Temporario;"));
             dao::Recordset tabela = BancoTrabalho.OpenRecordset(QStringLiteral("Select Campo_Memo1 From Temporario;"));
@@ -31,9 +32,10 @@ void ImprimeCartao(const QStringList& linhas, const QString& mesRef, const QStri
             }
             tabela.Close();
         });
-    } catch (const dao::DaoError& e) {
-        // Ending the program here would lose the card's unsaved changes.
-        gui::message(QStringLiteral("Não foi possível imprimir o cartão de ponto.\n\n") + e.message(),
+    } catch (const std::exception& e) {
+        // A work database that cannot be made or written. Ending the program
+        // here would lose the card's unsaved changes.
+        gui::message(QStringLiteral("Não foi possível imprimir o cartão de ponto.\n\n") + QString::fromUtf8(e.what()),
                      gui::Icon::Critical, QStringLiteral("Cartão de Ponto"), gui::Buttons::Ok, parent);
         return;
     }

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <optional>
+#include <unordered_map>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -33,6 +36,15 @@ struct Connection {
     Handle db;
     QString path;
     bool readOnly = false;
+    // Statements kept for reuse by their SQL text, all reset. A batch that
+    // writes the same row shape thousands of times prepares it once.
+    std::unordered_map<QString, Statement> statements;
+
+    void close()
+    {
+        statements.clear();
+        db.reset();
+    }
 };
 
 bool isBusy(int rc)
@@ -180,6 +192,56 @@ void exec(sqlite3* db, const QString& sql)
     while (step(db, statement.get())) {
     }
 }
+
+// A statement taken from the connection's cache (or prepared) for one use;
+// it goes back to the cache, reset, when the lease ends.
+class Lease {
+public:
+    Lease(Connection& conn, const QString& sql, Statement statement)
+        : m_conn(&conn), m_sql(sql), m_statement(std::move(statement))
+    {
+    }
+    Lease(Lease&&) noexcept = default;
+    Lease& operator=(Lease&&) noexcept = default;
+    ~Lease()
+    {
+        if (!m_statement)
+            return;
+        sqlite3_reset(m_statement.get());
+        sqlite3_clear_bindings(m_statement.get());
+        if (!m_conn->db)
+            return;
+        constexpr std::size_t limit = 64;
+        if (m_conn->statements.size() >= limit)
+            m_conn->statements.clear();
+        m_conn->statements.try_emplace(m_sql, std::move(m_statement));
+    }
+
+    sqlite3_stmt* get() const { return m_statement.get(); }
+
+    // The cached statement of that text, if any, taken out of the cache.
+    static std::optional<Lease> cached(Connection& conn, const QString& sql)
+    {
+        const auto it = conn.statements.find(sql);
+        if (it == conn.statements.end())
+            return std::nullopt;
+        Lease lease(conn, sql, std::move(it->second));
+        conn.statements.erase(it);
+        return lease;
+    }
+
+    static Lease of(Connection& conn, const QString& sql)
+    {
+        if (auto lease = cached(conn, sql))
+            return std::move(*lease);
+        return Lease(conn, sql, prepare(conn.db.get(), sql));
+    }
+
+private:
+    Connection* m_conn;
+    QString m_sql;
+    Statement m_statement;
+};
 
 // --- Values -------------------------------------------------------------------
 
@@ -437,7 +499,7 @@ struct Database::Impl {
         if (conn && conn->db) {
             if (!sqlite3_get_autocommit(conn->db.get()))
                 sqlite3_exec(conn->db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-            conn->db.reset();
+            conn->close();
         }
         conn.reset();
     }
@@ -561,7 +623,7 @@ int Database::Execute(const QString& sql, const QVariantList& params)
 QVariant Database::scalar(const QString& sql, const QVariantList& params)
 {
     sqlite3* db = openHandle(d ? d->conn : nullptr);
-    Statement statement = prepare(db, sql);
+    const Lease statement = Lease::of(*d->conn, sql);
     bindAll(db, statement.get(), params, sql);
     if (!step(db, statement.get()) || sqlite3_column_count(statement.get()) == 0)
         return {};
@@ -616,6 +678,8 @@ struct Recordset::Impl {
     QString table;  // the table written back to; empty when read-only
     std::vector<Column> columns;
     QHash<QString, int> byName;  // case-folded field names
+    QHash<QString, int> exact;   // the names as the query spells them
+    mutable QString rereadSql;   // built at the first write
     std::vector<Row> rows;
     int pos = 0;  // -1 is BOF, rows.size() is EOF
     EditMode mode = EditMode::None;
@@ -635,6 +699,8 @@ struct Recordset::Impl {
             const QString key = name.toCaseFolded();
             if (!byName.contains(key))
                 byName.insert(key, i);
+            if (!exact.contains(name))
+                exact.insert(name, byName.value(key));
         };
         for (int i = 0; i < int(columns.size()); ++i)
             add(columns[i].name, i);
@@ -646,6 +712,10 @@ struct Recordset::Impl {
 
     int field(const QString& name) const
     {
+        // Most callers spell a name as the query does: no folding then.
+        const auto same = exact.constFind(name);
+        if (same != exact.constEnd())
+            return same.value();
         const auto it = byName.constFind(name.toCaseFolded());
         if (it == byName.constEnd())
             throw DaoError(QStringLiteral("O campo %1 não existe neste conjunto de registros.").arg(name));
@@ -669,11 +739,13 @@ struct Recordset::Impl {
     Row reread(qint64 rowid) const
     {
         sqlite3* handle = db();
-        QStringList names;
-        for (const Column& column : columns)
-            names << quoted(column.origin);
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?").arg(names.join(", "), quoted(table));
-        Statement statement = prepare(handle, sql);
+        if (rereadSql.isEmpty()) {
+            QStringList names;
+            for (const Column& column : columns)
+                names << quoted(column.origin);
+            rereadSql = QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?").arg(names.join(", "), quoted(table));
+        }
+        const Lease statement = Lease::of(*conn, rereadSql);
         bindValue(handle, statement.get(), 1, rowid);
         if (!step(handle, statement.get()))
             throw DaoError(QStringLiteral("O registro foi excluído por outro usuário."));
@@ -706,44 +778,50 @@ Recordset Database::OpenRecordset(const QString& sqlOrTable, const QVariantList&
         sql = QStringLiteral("SELECT * FROM ") + quoted(name);
     }
 
-    Statement statement;
+    std::optional<Lease> statement;
     QString table;  // set when the rows can be written back
     if (type != RecordsetType::Snapshot) {
         const QString rewritten = withRowid(sql);
         if (!rewritten.isEmpty()) {
-            const QByteArray utf8 = rewritten.toUtf8();
-            sqlite3_stmt* raw = nullptr;
-            const char* tail = nullptr;
-            const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &raw, &tail);
-            Statement candidate(raw);
-            // A join, a view or an expression column: the plain query, read-only.
-            if (rc == SQLITE_OK && candidate && (!tail || onlySeparators(tail))) {
-                table = baseTable(candidate.get());
-                if (!table.isEmpty())
-                    statement = std::move(candidate);
+            // Only a rewritten statement that writes back is ever cached.
+            statement = Lease::cached(*d->conn, rewritten);
+            if (statement) {
+                table = baseTable(statement->get());
+            } else {
+                const QByteArray utf8 = rewritten.toUtf8();
+                sqlite3_stmt* raw = nullptr;
+                const char* tail = nullptr;
+                const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &raw, &tail);
+                Statement candidate(raw);
+                // A join, a view or an expression column: the plain query, read-only.
+                if (rc == SQLITE_OK && candidate && (!tail || onlySeparators(tail))) {
+                    table = baseTable(candidate.get());
+                    if (!table.isEmpty())
+                        statement.emplace(*d->conn, rewritten, std::move(candidate));
+                }
             }
         }
     }
     if (!statement)
-        statement = prepare(db, sql);
-    if (sqlite3_column_count(statement.get()) == 0)
+        statement.emplace(Lease::of(*d->conn, sql));
+    if (sqlite3_column_count(statement->get()) == 0)
         throw DaoError(QStringLiteral("O comando não devolve registros.\n") + sql);
-    bindAll(db, statement.get(), params, sql);
+    bindAll(db, statement->get(), params, sql);
 
     auto impl = std::make_unique<Recordset::Impl>();
     impl->conn = d->conn;
     impl->table = table;
     const bool writable = !table.isEmpty();
     const int first = writable ? 1 : 0;
-    impl->columns = describe(db, statement.get(), first);
+    impl->columns = describe(db, statement->get(), first);
     impl->index();
-    while (step(db, statement.get())) {
+    while (step(db, statement->get())) {
         Row row;
         if (writable)
-            row.rowid = sqlite3_column_int64(statement.get(), 0);
+            row.rowid = sqlite3_column_int64(statement->get(), 0);
         row.values.reserve(int(impl->columns.size()));
         for (int i = 0; i < int(impl->columns.size()); ++i)
-            row.values << readValue(statement.get(), i + first, impl->columns[i].kind);
+            row.values << readValue(statement->get(), i + first, impl->columns[i].kind);
         impl->rows.push_back(std::move(row));
     }
     Recordset recordset;
@@ -986,7 +1064,7 @@ void Recordset::Update()
                 marks << QStringLiteral("?");
             sql += QStringLiteral(" (%1) VALUES (%2)").arg(names.join(", "), marks.join(", "));
         }
-        Statement statement = prepare(db, sql);
+        const Lease statement = Lease::of(*r.conn, sql);
         bindAll(db, statement.get(), values, sql);
         step(db, statement.get());
         const qint64 rowid = sqlite3_last_insert_rowid(db);
@@ -1002,7 +1080,7 @@ void Recordset::Update()
                 sets << name + QStringLiteral(" = ?");
             const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?").arg(quoted(r.table), sets.join(", "));
             values << rowid;
-            Statement statement = prepare(db, sql);
+            const Lease statement = Lease::of(*r.conn, sql);
             bindAll(db, statement.get(), values, sql);
             step(db, statement.get());
             if (sqlite3_changes(db) == 0)

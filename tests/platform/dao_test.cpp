@@ -613,3 +613,37 @@ TEST_F(DaoTest, ExclusiveOpenKeepsOthersOut)
 }
 
 }  // namespace
+
+namespace {
+
+// Statements are reused between calls; each use still sees the table as it is
+// now, its own parameters, and a changed schema.
+TEST_F(DaoTest, ReusedStatementsSeeTheCurrentData)
+{
+    const QString byEmployee = "SELECT count(*) FROM Banco_Horas WHERE Cod_Funcionario = ?";
+    addDay(7, QDate(2013, 3, 1));
+    EXPECT_EQ(count(byEmployee, {7}), 1);
+    EXPECT_EQ(count(byEmployee, {8}), 0);
+    addDay(7, QDate(2013, 3, 2));
+    EXPECT_EQ(count(byEmployee, {7}), 2);
+
+    for (const int day : {1, 2}) {
+        Recordset rs = db.OpenRecordset("SELECT * FROM Banco_Horas WHERE Data = ?", {QDate(2013, 3, day)});
+        ASSERT_EQ(rs.RecordCount(), 1);
+        rs.Edit();
+        rs.SetField("Saldo", day * 1.5);
+        rs.Update();
+        EXPECT_EQ(rs.Fields("Saldo").toDouble(), day * 1.5);
+    }
+    EXPECT_EQ(db.scalar("SELECT sum(Saldo) FROM Banco_Horas").toDouble(), 4.5);
+
+    db.Execute("ALTER TABLE Sistema ADD COLUMN Extra TEXT");
+    Recordset sistema = db.OpenRecordset("SELECT * FROM Sistema");
+    EXPECT_TRUE(sistema.hasField("Extra"));
+
+    db.Close();
+    db = Database::OpenDatabase(path("DADOS32.MDB"));
+    EXPECT_EQ(count(byEmployee, {7}), 2);
+}
+
+}  // namespace

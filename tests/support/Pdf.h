@@ -1,11 +1,12 @@
 // Reads back the text a PDF really holds, laid out as on the page.
 #pragma once
 
+#include "tests/support/QtPrint.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
-#include <ostream>
 #include <stdexcept>
 
 namespace testing_support {
@@ -42,9 +43,3 @@ inline double monoPitch(double points)
 }
 
 }  // namespace testing_support
-
-// Readable failures for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}

@@ -7,6 +7,7 @@
 #include "JanelaModal.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Windows.h"
+#include "tests/support/QtPrint.h"
 #include "ui_AAA_Form.h"
 #include "ui_AAA_Hunc.h"
 
@@ -16,12 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 using testing_support::BancoDeTeste;
 using testing_support::ProgramFolder;

@@ -57,6 +57,14 @@ TEST_F(AAA_HuncTest, ListsActiveEmployeesOfAllCompaniesOrOfTheChosenOne)
     EXPECT_FALSE(BancoDados.isOpen());
 }
 
+TEST_F(AAA_HuncTest, WithoutCompaniesAllActiveEmployeesAreListed)
+{
+    banco.abre().Execute(QStringLiteral("Delete From Empresas;"));
+    AAA_Hunc seletor;
+    EXPECT_EQ(itens(seletor.ui->Cbo_Empresa), QStringList{"*** TODAS ***"});
+    EXPECT_EQ(itens(seletor.ui->Cbo_Funcionario), (QStringList{"Ana Lima", "Bruno Alves", "Maria Souza"}));
+}
+
 TEST_F(AAA_HuncTest, AnEmployeeMustBeChosen)
 {
     AAA_Hunc seletor;
@@ -79,9 +87,14 @@ TEST_F(AAA_HuncTest, OpensOnTheMonthOfTheLatestDayRecord)
     AAA_Hunc seletor;
     selecionaFuncionario(seletor, QStringLiteral("Maria Souza"));
     QString mesDoCartao;
-    testing_support::aoAbrirCartao([&](AAA_Form& cartao) { mesDoCartao = cartao.Cartao.MesRef; });
+    bool ampulheta = true;
+    testing_support::aoAbrirCartao([&](AAA_Form& cartao) {
+        mesDoCartao = cartao.Cartao.MesRef;
+        ampulheta = gui::hourglassShown();
+    });
     seletor.ui->Abrir->click();
     EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join('|').toStdString();
+    EXPECT_FALSE(ampulheta);  // the card's activation
     EXPECT_EQ(seletor.ui->Label_MesRef->text(), QStringLiteral("04/2013"));
     EXPECT_EQ(mesDoCartao, QStringLiteral("04/2013"));
     EXPECT_EQ(seletor.ui->Cbo_Funcionario->currentText(), QStringLiteral("Maria Souza"));

@@ -80,6 +80,17 @@ TEST_F(ImprimeCartaoTest, PrintsEveryLineInOrderAndDeletesTheWorkFile)
     EXPECT_FALSE(gui::hourglassShown());
 }
 
+TEST_F(ImprimeCartaoTest, TheLongestMonthStillFitsOnePage)
+{
+    // March 2013: 31 days and five Saturdays, 38 lines.
+    const CartaoMes marco = MesDeTeste(2013, 3);
+    ASSERT_EQ(LinhasCartao(marco).size(), 38);
+    script.answer(gui::Answer::Yes);
+    ImprimeCartao(LinhasCartao(marco), marco.MesRef, "JOÃO", "EMPRESA");
+    ASSERT_EQ(capture.documents().size(), 1u);
+    EXPECT_EQ(capture.documents()[0].pages.size(), 1u);
+}
+
 TEST_F(ImprimeCartaoTest, AnswerNoDoesNothing)
 {
     script.answer(gui::Answer::No);
@@ -101,19 +112,29 @@ TEST_F(ImprimeCartaoTest, AMissingTemplateIsReportedAndTheWorkFileGoesAllTheSame
     EXPECT_FALSE(gui::hourglassShown());
 }
 
-TEST_F(ImprimeCartaoTest, AWorkFileThatCannotBeWrittenIsReportedNotFatal)
+TEST_F(ImprimeCartaoTest, AWorkFileThatCannotBeMadeOrWrittenIsReportedNotFatal)
 {
-    // A template of the work database without the table to write.
-    dao::Database modelo = dao::Database::OpenDatabase(program.file("TEMPO32.MDB"));
-    modelo.Execute("DROP TABLE Temporario;");
-    modelo.Close();
-    script.answer(gui::Answer::Yes);
-    ImprimeCartao(LinhasCartao(cartao), cartao.MesRef, "JOÃO", "EMPRESA");
-    ASSERT_EQ(script.shown().size(), 2);
-    EXPECT_TRUE(script.shown()[1].text.startsWith("Não foi possível imprimir o cartão de ponto."));
-    EXPECT_TRUE(capture.documents().empty());
-    EXPECT_TRUE(workFiles().isEmpty());
-    EXPECT_FALSE(gui::hourglassShown());
+    // The data folder's template of the work database: without the table to
+    // write, and missing.
+    for (const bool semTabela : {true, false}) {
+        SCOPED_TRACE(semTabela ? "no table" : "no template");
+        if (semTabela) {
+            dao::Database modelo = dao::Database::OpenDatabase(program.file("TEMPO32.MDB"));
+            modelo.Execute("DROP TABLE Temporario;");
+        } else {
+            ASSERT_TRUE(QFile::remove(program.file("TEMPO32.MDB")));
+        }
+        script.clear();
+        script.answer(gui::Answer::Yes);
+        ImprimeCartao(LinhasCartao(cartao), cartao.MesRef, "JOÃO", "EMPRESA");
+        ASSERT_EQ(script.shown().size(), 2);
+        EXPECT_TRUE(script.shown()[1].text.startsWith("Não foi possível imprimir o cartão de ponto.\n\n"));
+        EXPECT_TRUE(script.shown()[1].text.size() > 50);
+        EXPECT_TRUE(capture.documents().empty());
+        EXPECT_TRUE(workFiles().isEmpty());
+        EXPECT_FALSE(BancoTrabalho.isOpen());
+        EXPECT_FALSE(gui::hourglassShown());
+    }
 }
 
 TEST_F(ImprimeCartaoTest, ThePdfHoldsTheLinesWhole)

@@ -1,18 +1,13 @@
 // The print line of the card and the statement.
 #include "timecard/LinhaCartao.h"
 
+#include "tests/support/QtPrint.h"
 #include "tests/timecard/MesDeTeste.h"
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <utility>
 #include <vector>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,0 +1,141 @@
+// The batch recalculation of 1,000 employees x 24 months (three clock pairs
+// a day), timed against its floor: the same rows read and written by the
+// month store in the same transactions, with no day, total or balance
+// computed. Run by hand: make bench. Prints both times and their ratio.
+#include "timecard/BancoMes.h"
+#include "timecard/RecalculoLote.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+int Funcionarios = 1000;  // a smaller number may be given on the command line
+const QString Inicio = QStringLiteral("2013-01-01");
+const QString Fim = QStringLiteral("2014-12-31");  // 24 months
+
+void preenche(dao::Database& banco)
+{
+    dao::inTransaction(banco, [&] {
+        banco.Execute(QStringLiteral("INSERT INTO Empresas (Cod_Empresa, Descricao, Considera_Feriados, Cod_UF, "
+                                     "Cod_Municipio) VALUES (1, 'Empresa', 1, 35, 3509502)"));
+        banco.Execute(QStringLiteral("INSERT INTO Jornadas (Cod_Jornada, Descricao, Folga1, Folga7, CargaDiaria2, "
+                                     "CargaDiaria3, CargaDiaria4, CargaDiaria5, CargaDiaria6) "
+                                     "VALUES (1, 'Comercial', 1, 1, 8, 8, 8, 8, 8)"));
+        banco.Execute(QStringLiteral("INSERT INTO Adicionais_HE (Cod_Empresa, Inicio_Validade, Calcula_Adicional_HE, "
+                                     "Adic_DU_Ate2h, Adic_DU_Acima, Adic_DF_Ate2h, Adic_DF_Acima, Base_da_Jornada) "
+                                     "VALUES (1, '01/2012', 1, 50, 100, 100, 100, 1)"));
+        banco.Execute(QStringLiteral("INSERT INTO Adicionais_NOT (Cod_Empresa, Inicio_Validade, Horario_Noturno, "
+                                     "Calcula_Reducao_Ficta, Calcula_Adicional_Noturno, Adic_Noturno) "
+                                     "VALUES (1, '01/2012', 0, 1, 1, 20)"));
+        banco.Execute(QStringLiteral("WITH RECURSIVE f(c) AS (SELECT 1 UNION ALL SELECT c + 1 FROM f WHERE c < ?) "
+                                     "INSERT INTO Funcionarios (Cod_Funcionario, Nome, Cod_Empresa, Cod_Jornada, Ativo) "
+                                     "SELECT c, printf('Funcionario %04d', c), 1, 1, 1 FROM f"),
+                      {Funcionarios});
+        // Weekdays 07:30-12:00, 13:00-17:15 and 21:00-23:10; weekends empty.
+        banco.Execute(
+            QStringLiteral(
+                "WITH RECURSIVE f(c) AS (SELECT 1 UNION ALL SELECT c + 1 FROM f WHERE c < ?), "
+                "d(dia) AS (SELECT ? UNION ALL SELECT date(dia, '+1 day') FROM d WHERE dia < ?) "
+                "INSERT INTO Banco_Horas (Cod_Empresa, Cod_Funcionario, Data, Semana_Dia, Semana_Nr, Folga, "
+                "PP_Entrada, PP_Saida, SP_Entrada, SP_Saida, TP_Entrada, TP_Saida, Jornada_Padrao) "
+                "SELECT 1, c, dia, substr('DomSegTerQuaQuiSexSab', 3 * strftime('%w', dia) + 1, 3), "
+                "(CAST(strftime('%d', dia) AS INTEGER) - 1 + CAST(strftime('%w', date(dia, 'start of month')) AS "
+                "INTEGER)) / 7 + 1, util = 0, "
+                "iif(util, '07:30', ''), iif(util, '12:00', ''), iif(util, '13:00', ''), iif(util, '17:15', ''), "
+                "iif(util, '21:00', ''), iif(util, '23:10', ''), iif(util, 8.0, NULL) "
+                "FROM f, (SELECT dia, strftime('%w', dia) NOT IN ('0', '6') AS util FROM d) ORDER BY c, dia"),
+            {Funcionarios, Inicio, Fim});
+    });
+}
+
+// The floor: the batch's reads and writes through the month store, with
+// fixed values in place of the computed ones.
+void piso(dao::Database& banco)
+{
+    for (int codigo = 1; codigo <= Funcionarios; ++codigo) {
+        dao::inTransaction(banco, [&] {
+            const FichaFuncionario ficha = LeFuncionario(codigo, banco);
+            QDate mes(2013, 1, 1);
+            do {
+                CartaoMes cartao = NovoCartao(ficha, TextoMes(mes));
+                LimpaTotais(cartao);
+                CarregaRegras(cartao, banco);
+                MesAberto aberto = AbreMes(cartao, Driver::Lote, banco);
+                for (DiaCartao& dia : cartao.Dias) {
+                    for (Medida medida : TodasMedidas)
+                        dia[medida] = dia.Data.day();
+                }
+                for (int k = 1; k <= 7; ++k) {
+                    for (Medida medida : TodasMedidas)
+                        cartao.Acumuladores[k][medida] = k;
+                }
+                GravaSaldos(cartao, aberto, banco);
+                mes = mes.addMonths(1);
+            } while (TemDiasNoMes(codigo, mes, banco));
+        });
+    }
+}
+
+void lote(dao::Database& banco)
+{
+    for (int codigo = 1; codigo <= Funcionarios; ++codigo) {
+        const ResultadoRecalculo resultado = RecalculaMeses(PedidoRecalculo{codigo, QString()}, {}, banco);
+        if (resultado.Fim != FimRecalculo::Recalculado || resultado.Meses != 24) {
+            std::fprintf(stderr, "recalculation of %d failed: %s\n", codigo, qPrintable(resultado.Erro));
+            std::exit(1);
+        }
+    }
+}
+
+double cronometra(const QString& arquivo, void (*trabalho)(dao::Database&))
+{
+    dao::Database banco = dao::Database::OpenDatabase(arquivo);
+    QElapsedTimer relogio;
+    relogio.start();
+    trabalho(banco);
+    const double segundos = relogio.nsecsElapsed() / 1e9;
+    banco.Close();
+    return segundos;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 1)
+        Funcionarios = std::max(1, std::atoi(argv[1]));
+    QTemporaryDir pasta;
+    const QString modelo = pasta.filePath(QStringLiteral("modelo.mdb"));
+    if (!pasta.isValid()
+        || !QFile::copy(QDir(QStringLiteral(ORVAN_PROGRAM_DIR)).filePath(QStringLiteral("DADOS32.MDB")), modelo)) {
+        std::fprintf(stderr, "cannot copy the empty data database\n");
+        return 1;
+    }
+    QFile::setPermissions(modelo, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        dao::Database banco = dao::Database::OpenDatabase(modelo);
+        preenche(banco);
+        std::printf("data: %d employees, %lld day records\n", Funcionarios,
+                    banco.scalar(QStringLiteral("SELECT count(*) FROM Banco_Horas")).toLongLong());
+    }
+    const QString copiaPiso = pasta.filePath(QStringLiteral("piso.mdb"));
+    const QString copiaLote = pasta.filePath(QStringLiteral("lote.mdb"));
+    QFile::copy(modelo, copiaPiso);
+    QFile::copy(modelo, copiaLote);
+
+    const double tempoPiso = cronometra(copiaPiso, piso);
+    std::printf("floor (same reads and writes, nothing computed): %.2f s\n", tempoPiso);
+    const double tempoLote = cronometra(copiaLote, lote);
+    std::printf("batch recalculation: %.2f s\n", tempoLote);
+    std::printf("ratio batch / floor: %.2f\n", tempoLote / tempoPiso);
+    return 0;
+}

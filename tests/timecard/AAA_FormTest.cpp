@@ -1,0 +1,456 @@
+// The time card: opening a month, typing on it, moving between months and
+// closing it, with the message service scripted.
+#include "timecard/AAA_Form.h"
+#include "timecard/AAA_Hunc.h"
+#include "timecard/BancoMes.h"
+#include "timecard/Recalcula.h"
+
+#include "BancoDeTeste.h"
+#include "platform/sys/NumberText.h"
+#include "platform/ui/Windows.h"
+#include "ui_AAA_Form.h"
+#include "ui_AAA_Hunc.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using testing_support::BancoDeTeste;
+
+namespace {
+
+enum Caixa { PP_Entrada, PP_Saida, SP_Entrada, SP_Saida, TP_Entrada, TP_Saida };
+
+const QColor Vermelho(255, 0, 0);
+
+class AAA_FormTest : public ::testing::Test {
+protected:
+    // The card of an employee on a month, loaded and shown as the selector
+    // shows it.
+    AAA_Form& abre(const QString& nome, const QString& mes)
+    {
+        cartao.reset();
+        seletor = std::make_unique<AAA_Hunc>();
+        seletor->ui->Cbo_Funcionario->setCurrentIndex(seletor->ui->Cbo_Funcionario->findText(nome));
+        seletor->ui->Label_MesRef->setText(mes);
+        cartao = std::make_unique<AAA_Form>(seletor.get());
+        EXPECT_TRUE(cartao->Form_Load());
+        cartao->show();
+        QApplication::setActiveWindow(cartao.get());
+        return *cartao;
+    }
+
+    QLineEdit* relogio(int dia, Caixa caixa) { return cartao->Linhas[dia].Relogio[caixa]; }
+    QString celula(int dia, Medida medida) { return cartao->Linhas[dia].Celula[int(medida)]->text(); }
+    QString total(int k, Medida medida) { return cartao->LinhasTotais[k].Tot[int(medida)]->text(); }
+
+    // Types a text into a box and leaves it with Enter.
+    void digita(QLineEdit* caixa, const QString& texto)
+    {
+        caixa->setFocus(Qt::TabFocusReason);
+        caixa->selectAll();
+        if (texto.isEmpty())
+            QTest::keyClick(caixa, Qt::Key_Delete);
+        else
+            QTest::keyClicks(caixa, texto);
+        QTest::keyClick(caixa, Qt::Key_Return);
+    }
+
+    QVariant guardado(const QString& campo, const QString& data)
+    {
+        return banco.abre().scalar(
+            QStringLiteral("Select %1 From Banco_Horas Where Cod_Funcionario = 10 And Data = ?;").arg(campo), {data});
+    }
+
+    BancoDeTeste banco;
+    gui::Script script;
+    std::unique_ptr<AAA_Hunc> seletor;
+    std::unique_ptr<AAA_Form> cartao;
+};
+
+TEST_F(AAA_FormTest, ANewMonthIsCreatedLaidOutAndComputed)
+{
+    AAA_Form& form = abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Maria Souza"));
+    EXPECT_EQ(form.ui->Painel_Mes->text(), QStringLiteral("MARÇO\n2013"));
+    EXPECT_EQ(form.ui->Painel_Jornada_Modelo->text(), QStringLiteral("Comercial"));
+    EXPECT_EQ(form.ui->Painel_Feriado->text(), QStringLiteral("Considerar como Folga"));
+    EXPECT_EQ(form.ui->Painel_HE_Calcula->text(), QStringLiteral("Não"));
+    EXPECT_EQ(form.ui->Painel_Not_Periodo->text(), QStringLiteral("Indefinido"));
+    EXPECT_EQ(banco.abre().scalar(QStringLiteral("Select count(*) From Banco_Horas Where Cod_Funcionario = 10;")), 31);
+
+    // Day 1 a Friday; Saturday 2 is a day off with its week row right under it.
+    EXPECT_EQ(form.Linhas[1].Dia->text(), QStringLiteral("01"));
+    EXPECT_EQ(form.Linhas[1].Semana->text(), QStringLiteral("Sex"));
+    EXPECT_EQ(form.Linhas[2].Folga->text(), QStringLiteral("Sim"));
+    EXPECT_EQ(form.Linhas[4].Jornada_Padrao->text(), QStringLiteral("8"));
+    EXPECT_FALSE(form.Linhas[4].Jornada_Padrao->isEnabled());
+    EXPECT_EQ(form.Linhas[1].Dia->y(), 690 / 15);
+    EXPECT_EQ(form.LinhasTotais[1].TOT_Descricao->y(), 1230 / 15);
+    EXPECT_TRUE(form.LinhasTotais[5].Tot[0]->isVisible());
+    EXPECT_FALSE(form.LinhasTotais[6].TOT_Descricao->isVisible());
+    EXPECT_EQ(form.LinhasTotais[7].TOT_Descricao->y(), 10260 / 15);
+    EXPECT_EQ(form.height(), 11160 / 15);
+    EXPECT_TRUE(form.Linhas[31].Relogio[0]->isVisible());
+
+    // A working day without clock times needs attention; a day off does not.
+    EXPECT_EQ(form.Linhas[4].Dia->palette().color(QPalette::Window), Vermelho);
+    EXPECT_NE(form.Linhas[2].Dia->palette().color(QPalette::Window), Vermelho);
+    EXPECT_EQ(celula(4, Medida::Saldo), QStringLiteral("0"));
+    EXPECT_EQ(total(0, Medida::Saldo), QStringLiteral("0"));
+    EXPECT_EQ(total(7, Medida::Saldo), QStringLiteral("0"));
+    EXPECT_TRUE(total(7, Medida::Jornada_Padrao).isEmpty());
+
+    // April 2013 opens after a save of March: its carry-over is March's day 31.
+    form.close();
+    EXPECT_TRUE(script.texts().isEmpty());
+    EXPECT_EQ(banco.abre().scalar(QStringLiteral("Select Saldo0 From Acumulado Where Mes = '03';")), 0);
+}
+
+TEST_F(AAA_FormTest, ClockBoxesAreNormalisedPaintedAndComputed)
+{
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
+    struct Caso {
+        QString digitado, mostrado;
+        bool vermelho;
+    };
+    const Caso casos[] = {
+        {"8", "08:00", false},   {"830", "08:30", false}, {"0830", "08:30", false}, {"17", "17:00", false},
+        {"8:30", "8:30", true},  {"25:00", "25:00", true}, {"99", "99", true},      {"", "", false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.digitado.toStdString());
+        digita(relogio(5, SP_Entrada), caso.digitado);
+        EXPECT_EQ(relogio(5, SP_Entrada)->text(), caso.mostrado);
+        EXPECT_EQ(relogio(5, SP_Entrada)->palette().color(QPalette::Base) == Vermelho, caso.vermelho);
+        EXPECT_EQ(QApplication::focusWidget(), relogio(5, SP_Saida));
+    }
+
+    // Monday the 4th: 08:00-12:00 and 13:00-17:30 against a load of 8.
+    for (const auto& [caixa, texto] : {std::pair{PP_Entrada, "8"}, {PP_Saida, "12"}, {SP_Entrada, "13"},
+                                       {SP_Saida, "1730"}})
+        digita(relogio(4, caixa), QString::fromLatin1(texto));
+    EXPECT_EQ(celula(4, Medida::Jornada_Diurna), QStringLiteral("8,5"));
+    EXPECT_EQ(celula(4, Medida::Jornada_Realizada), QStringLiteral("8,5"));
+    EXPECT_EQ(celula(4, Medida::Jornada_Diferenca), QStringLiteral("0,5"));
+    EXPECT_EQ(cartao->Linhas[4].Celula[int(Medida::Jornada_Diferenca)]->palette().color(QPalette::WindowText),
+              QColor(0, 0, 255));
+    EXPECT_NE(cartao->Linhas[4].Dia->palette().color(QPalette::Window), Vermelho);
+    EXPECT_EQ(celula(4, Medida::Saldo), QStringLiteral("0,50"));
+    EXPECT_EQ(celula(31, Medida::Saldo), QStringLiteral("0,50"));
+    EXPECT_EQ(total(2, Medida::Jornada_Diurna), QStringLiteral("8,5"));
+    EXPECT_EQ(total(2, Medida::Jornada_Padrao), QStringLiteral("8"));
+    EXPECT_EQ(total(2, Medida::Saldo), QStringLiteral("0,50"));
+    EXPECT_EQ(total(7, Medida::Saldo), QStringLiteral("0,50"));
+    // The card shows what the engine computed on the same sheet.
+    CartaoMes copia = cartao->Cartao;
+    for (DiaCartao& dia : copia.Dias)
+        CalculaDia(copia, dia);
+    TotalizaMes(copia);
+    EXPECT_EQ(copia.Acumuladores[7].SaldoTexto, total(7, Medida::Saldo));
+
+    // An entry with no exit marks the day; an invalid pair of five
+    // characters only counts nothing.
+    digita(relogio(6, PP_Entrada), QStringLiteral("8"));
+    EXPECT_EQ(cartao->Linhas[6].Dia->palette().color(QPalette::Window), Vermelho);
+    EXPECT_EQ(QApplication::focusWidget(), relogio(6, PP_Saida));
+    EXPECT_EQ(relogio(6, PP_Saida)->selectedText(), relogio(6, PP_Saida)->text());
+}
+
+TEST_F(AAA_FormTest, EnterMovesOnAsTabDoes)
+{
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
+    digita(relogio(4, TP_Saida), QStringLiteral("18"));
+    EXPECT_EQ(QApplication::focusWidget(), relogio(5, PP_Entrada));
+
+    // After the last clock box of the month come the adjustments, then Imprime.
+    digita(relogio(31, TP_Saida), QString());
+    EXPECT_EQ(QApplication::focusWidget(), cartao->Linhas[1].Ajuste);
+    cartao->Linhas[31].Ajuste->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cartao->Linhas[31].Ajuste, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), cartao->ui->Imprime);
+
+    // The month buttons come first, then the absence boxes; an absent day's
+    // clock boxes are skipped.
+    cartao->ui->Avanca_Mes->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cartao->ui->Avanca_Mes, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), cartao->Linhas[1].Falta);
+    cartao->Linhas[5].Falta->setChecked(true);
+    digita(relogio(4, TP_Saida), QString());
+    EXPECT_EQ(QApplication::focusWidget(), relogio(6, PP_Entrada));
+}
+
+TEST_F(AAA_FormTest, AbsenceAndExcuseExcludeEachOther)
+{
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
+    auto& dia = cartao->Linhas[4];
+    digita(relogio(4, PP_Entrada), QStringLiteral("8"));
+    digita(relogio(4, PP_Saida), QStringLiteral("12"));
+    dia.Abonado->setChecked(true);
+    EXPECT_EQ(dia.Abonado->palette().color(QPalette::Window), QColor(0, 255, 0));
+    EXPECT_EQ(celula(4, Medida::Jornada_Realizada), QStringLiteral("8"));  // the shortfall is excused
+    EXPECT_EQ(celula(4, Medida::Jornada_Diferenca), QStringLiteral("0"));
+
+    dia.Falta->setChecked(true);
+    EXPECT_FALSE(dia.Abonado->isChecked());
+    EXPECT_EQ(dia.Falta->palette().color(QPalette::Window), Vermelho);
+    for (QLineEdit* caixa : dia.Relogio) {
+        EXPECT_TRUE(caixa->text().isEmpty());
+        EXPECT_FALSE(caixa->isEnabled());
+    }
+    EXPECT_EQ(celula(4, Medida::Jornada_Diferenca), QStringLiteral("-8"));
+    EXPECT_EQ(total(7, Medida::Saldo), QStringLiteral("-8,00"));
+
+    dia.Abonado->setChecked(true);
+    EXPECT_FALSE(dia.Falta->isChecked());
+    EXPECT_NE(dia.Falta->palette().color(QPalette::Window), Vermelho);
+    for (QLineEdit* caixa : dia.Relogio)
+        EXPECT_TRUE(caixa->isEnabled());
+    EXPECT_EQ(celula(4, Medida::Jornada_Realizada), QStringLiteral("8"));
+    EXPECT_EQ(total(7, Medida::Saldo), QStringLiteral("0,00"));
+
+    dia.Abonado->setChecked(false);
+    EXPECT_EQ(celula(4, Medida::Jornada_Diferenca), QString());
+    EXPECT_EQ(dia.Dia->palette().color(QPalette::Window), Vermelho);
+
+    // Stored marks are painted and lock the boxes when the month loads.
+    cartao->Linhas[6].Falta->setChecked(true);
+    cartao->Linhas[7].Abonado->setChecked(true);
+    cartao->close();
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
+    EXPECT_EQ(cartao->Linhas[6].Falta->palette().color(QPalette::Window), Vermelho);
+    EXPECT_FALSE(relogio(6, PP_Entrada)->isEnabled());
+    EXPECT_TRUE(cartao->Linhas[7].Abonado->isChecked());
+    EXPECT_EQ(celula(6, Medida::Jornada_Diferenca), QStringLiteral("-8"));
+}
+
+TEST_F(AAA_FormTest, StandardLoadAndAdjustmentBoxes)
+{
+    // Ana Lima has no schedule (and a company code of five digits).
+    abre(QStringLiteral("Ana Lima"), QStringLiteral("03/2013"));
+    EXPECT_EQ(cartao->ui->Painel_Jornada_Modelo->text(), QStringLiteral("Indefinida"));
+    EXPECT_EQ(cartao->ui->Painel_Feriado->text(), QStringLiteral("Considerar como dia Normal"));
+    EXPECT_EQ(cartao->Cartao.CodEmpresa, 54321);
+    QLineEdit* carga = cartao->Linhas[4].Jornada_Padrao;
+    QLineEdit* ajuste = cartao->Linhas[4].Ajuste;
+    EXPECT_TRUE(carga->isEnabled());
+
+    struct Caso {
+        QLineEdit* caixa;
+        QString digitado, mostrado;
+        Valor valor;
+    };
+    const Caso casos[] = {
+        {carga, "-7,5", "7,50", 7.5}, {carga, "7.5", "7,50", 7.5},  {carga, "8", "8", 8.0},
+        {carga, "0", "", {}},         {carga, "abc", "abc", {}},    {carga, "1.0,5", "1.0,5", {}},
+        {ajuste, "0,0", "", {}},      {ajuste, "-1,5", "-1,50", -1.5}, {ajuste, "1.25", "1,25", 1.25},
+        {ajuste, "2", "2", 2.0},      {ajuste, "-3", "-3", -3.0},   {ajuste, "x", "x", {}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.digitado.toStdString());
+        digita(caso.caixa, caso.digitado);
+        EXPECT_EQ(caso.caixa->text(), caso.mostrado);
+        const DiaCartao& dia = cartao->Cartao.Dia(4);
+        EXPECT_EQ(caso.caixa == carga ? dia.Jornada_Padrao : dia.Ajuste, caso.valor);
+    }
+
+    // Excused without clock times: the credited cell shows the box's text.
+    digita(carga, QStringLiteral("7,5"));
+    cartao->Linhas[4].Abonado->setChecked(true);
+    EXPECT_EQ(celula(4, Medida::Jornada_Realizada), QStringLiteral("7,50"));
+    EXPECT_EQ(total(7, Medida::Jornada_Realizada), QStringLiteral("7,5"));
+}
+
+TEST_F(AAA_FormTest, MovingToAnotherMonthSavesTheMonthShown)
+{
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
+    digita(relogio(4, PP_Entrada), QStringLiteral("8"));
+    digita(relogio(4, PP_Saida), QStringLiteral("25:00"));
+
+    script.answer(gui::Answer::No);
+    cartao->ui->Avanca_Mes->click();
+    ASSERT_EQ(script.texts(),
+              QStringList{"Ainda não existe esse mês no Banco de Horas.\r\rDeseja criar ABRIL de 2013?"});
+    EXPECT_EQ(cartao->Cartao.MesRef, QStringLiteral("03/2013"));
+    EXPECT_EQ(guardado(QStringLiteral("PP_Entrada"), QStringLiteral("2013-03-04")), QVariant());
+
+    script.clear();
+    script.answer(gui::Answer::Yes);
+    cartao->ui->Avanca_Mes->click();
+    EXPECT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(cartao->Cartao.MesRef, QStringLiteral("04/2013"));
+    EXPECT_EQ(cartao->ui->Painel_Mes->text(), QStringLiteral("ABRIL\n2013"));
+    EXPECT_EQ(guardado(QStringLiteral("PP_Entrada"), QStringLiteral("2013-03-04")), QStringLiteral("08:00"));
+    EXPECT_EQ(guardado(QStringLiteral("PP_Saida"), QStringLiteral("2013-03-04")), QStringLiteral("25:00"));
+    EXPECT_FALSE(gui::hourglassShown());
+    // April shows March's last day (a Sunday, week 6) in its carry-over row.
+    EXPECT_EQ(total(0, Medida::Saldo), QStringLiteral("0"));
+    EXPECT_TRUE(cartao->Linhas[30].Dia->isVisible());
+    EXPECT_FALSE(cartao->Linhas[31].Dia->isVisible());
+
+    // Back to March: it has day records, so no question; the stored invalid
+    // time is back in its box, red.
+    script.clear();
+    cartao->ui->Volta_Mes->click();
+    EXPECT_TRUE(script.texts().isEmpty());
+    EXPECT_EQ(relogio(4, PP_Saida)->text(), QStringLiteral("25:00"));
+    EXPECT_EQ(relogio(4, PP_Saida)->palette().color(QPalette::Base), Vermelho);
+}
+
+TEST_F(AAA_FormTest, MovesStayWithin24MonthsOfTodayAndAskNothingBeyond)
+{
+    // Today is 20/04/2013.
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("04/2015"));
+    cartao->ui->Avanca_Mes->click();
+    EXPECT_EQ(cartao->Cartao.MesRef, QStringLiteral("04/2015"));
+    EXPECT_TRUE(script.texts().isEmpty());
+
+    script.answer(gui::Answer::Yes);
+    cartao->ui->Volta_Mes->click();
+    EXPECT_EQ(cartao->Cartao.MesRef, QStringLiteral("03/2015"));
+    cartao->close();
+
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("04/2011"));
+    cartao->ui->Volta_Mes->click();
+    EXPECT_EQ(cartao->Cartao.MesRef, QStringLiteral("04/2011"));
+    EXPECT_EQ(script.unanswered(), 0);
+    EXPECT_EQ(script.shown().size(), 1);
+}
+
+TEST_F(AAA_FormTest, ClosingSavesTheBoxStillBeingTyped)
+{
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
+    relogio(4, PP_Entrada)->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(relogio(4, PP_Entrada), QStringLiteral("745"));
+    cartao->close();
+    EXPECT_FALSE(cartao->isVisible());
+    EXPECT_EQ(guardado(QStringLiteral("PP_Entrada"), QStringLiteral("2013-03-04")), QStringLiteral("07:45"));
+    // Esc does not close the card.
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
+    QTest::keyClick(relogio(4, PP_Saida), Qt::Key_Escape);
+    EXPECT_TRUE(cartao->isVisible());
+}
+
+TEST_F(AAA_FormTest, ClosingRecalculatesTheLaterMonthsWhenTheNextOneExists)
+{
+    QStringList pedidos;
+    DefineExecutorRecalculo([&](int codigo, const QString& referencia) {
+        pedidos << QStringLiteral("%1 %2").arg(codigo).arg(referencia);
+    });
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("04/2013"));
+    cartao->close();
+    EXPECT_TRUE(pedidos.isEmpty());  // May has no day records
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
+    cartao->close();
+    EXPECT_EQ(pedidos, QStringList{"10 03/2013"});
+    DefineExecutorRecalculo({});
+
+    // With the real window: April carries the balance March closes with.
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
+    for (const auto& [caixa, texto] : {std::pair{PP_Entrada, "8"}, {PP_Saida, "12"}, {SP_Entrada, "13"},
+                                       {SP_Saida, "19"}})
+        digita(relogio(4, caixa), QString::fromLatin1(texto));
+    EXPECT_EQ(total(7, Medida::Saldo), QStringLiteral("2,00"));
+    cartao->close();
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join('|').toStdString();
+    dao::Database dados = banco.abre();
+    EXPECT_EQ(dados.scalar(QStringLiteral("Select Saldo0 From Acumulado Where Mes = '04' And Ano = '2013';")), 2);
+    EXPECT_EQ(dados.scalar(QStringLiteral("Select Saldo From Banco_Horas Where Data = '2013-04-30';")), 2);
+}
+
+TEST_F(AAA_FormTest, AnEmployeeDeletedMeanwhileGetsAMessageAndNoCard)
+{
+    AAA_Hunc seletor;
+    seletor.ui->Cbo_Funcionario->setCurrentIndex(seletor.ui->Cbo_Funcionario->findText(QStringLiteral("Ana Lima")));
+    banco.abre().Execute(QStringLiteral("Delete From Funcionarios Where Cod_Funcionario = 11;"));
+    script.answer(gui::Answer::Yes);
+    script.input(QStringLiteral("03/2013"));
+    seletor.ui->Abrir->click();
+    ASSERT_EQ(script.shown().size(), 3);
+    EXPECT_EQ(script.shown()[2].text, QStringLiteral("Funcionário Não Encontrado !"));
+    EXPECT_EQ(script.shown()[2].title, QStringLiteral("ERRO"));
+    EXPECT_EQ(script.shown()[2].icon, gui::Icon::Critical);
+    EXPECT_EQ(banco.abre().scalar(QStringLiteral("Select count(*) From Banco_Horas;")), 0);
+    EXPECT_FALSE(gui::hourglassShown());
+}
+
+TEST_F(AAA_FormTest, ScreenshotOfAFilledCard)
+{
+    {
+        dao::Database dados = banco.abre();
+        dados.Execute(QStringLiteral("Insert Into Adicionais_HE (Cod_Empresa, Inicio_Validade, Calcula_Adicional_HE, "
+                                     "Adic_DU_Ate2h, Adic_DU_Acima, Adic_DF_Ate2h, Adic_DF_Acima, Base_da_Jornada) "
+                                     "Values (1, '01/2013', 1, 50, 100, 100, 100, 0);"));
+        dados.Execute(QStringLiteral("Insert Into Adicionais_NOT (Cod_Empresa, Inicio_Validade, Horario_Noturno, "
+                                     "Horario_Noturno_Descricao, Calcula_Reducao_Ficta, Calcula_Adicional_Noturno, "
+                                     "Adic_Noturno) Values (1, '01/2013', 0, '22:00 - 05:00', 1, 1, 20);"));
+    }
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
+    EXPECT_EQ(cartao->ui->Painel_HE_Base->text(), QStringLiteral("H.Extras Diárias"));
+    EXPECT_EQ(cartao->ui->Painel_HE_Ate2h_DU->text(), QStringLiteral("50%"));
+    EXPECT_EQ(cartao->ui->Painel_Not_Adicional->text(), QStringLiteral("20%"));
+    const QStringList horarios[] = {{"08:00", "12:00", "13:00", "17:00"},
+                                    {"08:00", "12:00", "13:00", "19:30"},
+                                    {"07:45", "12:00", "13:00", "16:15"},
+                                    {"22:00", "05:00"}};
+    int n = 0;
+    for (int dia = 1; dia <= 31; ++dia) {
+        if (!cartao->Linhas[dia].Folga->text().isEmpty())
+            continue;
+        if (dia == 12) {
+            cartao->Linhas[dia].Falta->setChecked(true);
+            continue;
+        }
+        if (dia == 19) {
+            cartao->Linhas[dia].Abonado->setChecked(true);
+            continue;
+        }
+        const QStringList& horario = horarios[n++ % 4];
+        for (int c = 0; c < horario.size(); ++c)
+            digita(relogio(dia, Caixa(c)), horario[c]);
+    }
+    digita(relogio(27, TP_Entrada), QStringLiteral("25:00"));
+    digita(cartao->Linhas[28].Ajuste, QStringLiteral("-1,5"));
+
+    const QString pasta = QStringLiteral(ORVAN_TEST_ARTIFACTS);
+    QDir().mkpath(pasta);
+    EXPECT_TRUE(cartao->grab().save(QDir(pasta).filePath(QStringLiteral("cartao_marco_2013.png"))));
+    EXPECT_FALSE(total(7, Medida::Saldo).isEmpty());
+
+    // Saved and opened again, every cell shows what the engine computes on
+    // the stored month.
+    cartao->close();
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
+    CartaoMes guardado = NovoCartao(LeFuncionario(10), QStringLiteral("03/2013"));
+    AbreCartao(guardado, Driver::Cartao);
+    const auto texto = [](const Valor& valor) { return valor ? sys::plainNumber(*valor) : QString(); };
+    for (const DiaCartao& dia : guardado.Dias) {
+        const int d = dia.Data.day();
+        SCOPED_TRACE(d);
+        for (Medida medida : {Medida::Jornada_Diurna, Medida::Jornada_Noturna, Medida::Reducao_Ficta,
+                              Medida::Adicional_Noturno, Medida::Jornada_Diferenca, Medida::Adic_HE_Ate2h,
+                              Medida::Adic_HE_Acima})
+            EXPECT_EQ(celula(d, medida), texto(dia[medida])) << NomeMedida(medida).toStdString();
+        if (!RealizadaCopiadaDoPadrao(dia)) {
+            EXPECT_EQ(celula(d, Medida::Jornada_Realizada), texto(dia.Jornada_Realizada));
+        }
+        EXPECT_EQ(celula(d, Medida::Saldo), dia.SaldoTexto);
+    }
+    for (int k = 1; k <= 7; ++k) {
+        SCOPED_TRACE(k);
+        for (int m = 0; m < NumeroMedidas - 1; ++m)
+            EXPECT_EQ(total(k, Medida(m)), texto(guardado.Acumuladores[k][Medida(m)]));
+        EXPECT_EQ(total(k, Medida::Saldo), guardado.Acumuladores[k].SaldoTexto);
+    }
+    EXPECT_EQ(relogio(27, TP_Entrada)->text(), QStringLiteral("25:00"));
+    EXPECT_EQ(cartao->Linhas[28].Ajuste->text(), QStringLiteral("-1,5"));
+}
+
+}  // namespace
