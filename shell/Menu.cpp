@@ -5,6 +5,8 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
 #include "registers/Listas.h"
+#include "reports/RExtrato.h"
+#include "reports/RSaldos.h"
 #include "shell/Conf_Rede.h"
 #include "shell/Module1.h"
 #include "shell/Module1Janelas.h"
@@ -31,7 +33,7 @@ Menu::Menu(QWidget* parent)
     ui->MNULUMBRA->setVisible(false);
 
     // Windows that are not part of this build yet.
-    for (QAction* pendente : {ui->mnuExtrato, ui->mnuRelSaldos, ui->mnuAtualizaOnLine, ui->menuSob1})
+    for (QAction* pendente : {ui->mnuAtualizaOnLine, ui->menuSob1})
         pendente->setEnabled(false);
 
     connect(ui->mnusysRede, &QAction::triggered, this, &Menu::mnusysRede_Click);
@@ -44,6 +46,8 @@ Menu::Menu(QWidget* parent)
     connect(ui->mnuCadFuncionarios, &QAction::triggered, this, [this] { AbreJanela(new Funcionarios(this)); });
     connect(ui->mnuCadJornadas, &QAction::triggered, this, [this] { AbreJanela(new Jornadas(this)); });
     connect(ui->mnuFeriados, &QAction::triggered, this, [this] { AbreJanela(new Feriad(this)); });
+    connect(ui->mnuExtrato, &QAction::triggered, this, &Menu::mnuExtrato_Click);
+    connect(ui->mnuRelSaldos, &QAction::triggered, this, &Menu::mnuRelSaldos_Click);
     connect(ui->mnuManual, &QAction::triggered, this, &Menu::mnuManual_Click);
     connect(ui->mnuModelo, &QAction::triggered, this, &Menu::mnuModelo_Click);
     connect(ui->mnuConectaSite, &QAction::triggered, this, &Menu::mnuConectaSite_Click);
@@ -163,6 +167,16 @@ void Menu::mnuRestauraBackup_Click()
     }
     gui::message(QStringLiteral("Operação completada com sucesso."), gui::Icon::Information, titulo,
                  gui::Buttons::Ok, this);
+}
+
+void Menu::mnuExtrato_Click()
+{
+    AbreJanela(new RExtrato(this));
+}
+
+void Menu::mnuRelSaldos_Click()
+{
+    AbreJanela(new RSaldos(this));
 }
 
 void Menu::mnuManual_Click()

@@ -37,6 +37,8 @@ private slots:
     void mnusys6_Click();
     void mnuFazerBackup_Click();
     void mnuRestauraBackup_Click();
+    void mnuExtrato_Click();
+    void mnuRelSaldos_Click();
     void mnuManual_Click();
     void mnuModelo_Click();
     void mnuConectaSite_Click();

@@ -167,3 +167,16 @@ void CriaArquivoTrabalho()
                 QStringLiteral("Atenção: Contate o Suporte Técnico."));
     sys::endProgram();
 }
+
+ArquivoTrabalhoDaImpressao::ArquivoTrabalhoDaImpressao()
+{
+    ArquivoTrabalho.clear();
+}
+
+ArquivoTrabalhoDaImpressao::~ArquivoTrabalhoDaImpressao()
+{
+    BancoTrabalho.Close();
+    if (!ArquivoTrabalho.isEmpty())
+        QFile::remove(ArquivoTrabalho);
+    gui::setDefaultPointer();
+}

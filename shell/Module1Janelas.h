@@ -46,3 +46,12 @@ void MensagemArquivosEmUso(QWidget* janela = nullptr);
 // Copies the data folder's TEMPO32.MDB to the first free TEMPO001..099.MDB of
 // the program folder and opens it into BancoTrabalho.
 void CriaArquivoTrabalho();
+
+// Held by a print around its work database: whatever happens once the work
+// database exists, it is closed and deleted and the pointer comes back.
+struct ArquivoTrabalhoDaImpressao {
+    ArquivoTrabalhoDaImpressao();
+    ~ArquivoTrabalhoDaImpressao();
+    ArquivoTrabalhoDaImpressao(const ArquivoTrabalhoDaImpressao&) = delete;
+    ArquivoTrabalhoDaImpressao& operator=(const ArquivoTrabalhoDaImpressao&) = delete;
+};

@@ -11,22 +11,6 @@
 
 #include <exception>
 
-namespace {
-
-// Whatever happens once the work database exists, it is closed and deleted
-// and the pointer comes back.
-struct ArquivoTrabalhoDaImpressao {
-    ~ArquivoTrabalhoDaImpressao()
-    {
-        BancoTrabalho.Close();
-        if (!ArquivoTrabalho.isEmpty())
-            QFile::remove(ArquivoTrabalho);
-        gui::setDefaultPointer();
-    }
-};
-
-}  // namespace
-
 void ImprimeCartao(const QStringList& linhas, const QString& mesRef, const QString& funcionario,
                    const QString& empresa, QWidget* parent)
 {
@@ -35,7 +19,6 @@ void ImprimeCartao(const QStringList& linhas, const QString& mesRef, const QStri
         != gui::Answer::Yes)
         return;
     gui::setHourglass();
-    ArquivoTrabalho.clear();
     const ArquivoTrabalhoDaImpressao limpeza;
     try {
         CriaArquivoTrabalho();

@@ -41,7 +41,7 @@ QString MontaLinha(const QString& inicio, const CelulasLinha& celulas, bool bran
         } else if (texto.size() == largura + 1 && linha[inicioCelula - 1] == QLatin1Char(' ')) {
             escrito = texto;  // takes the blank column before the cell
         } else {
-            escrito = QString(largura, QLatin1Char('#'));
+            escrito = QString(largura, QLatin1Char(brancoNaCelula ? '*' : '#'));
         }
         linha.replace(Celulas[c].fim - escrito.size(), escrito.size(), escrito);
     }

@@ -35,7 +35,8 @@ using CelulasLinha = std::array<QString, NumeroMedidas>;
 // cell takes the blank column before it; when it still does not fit, the cell
 // is filled with "#": a number is never shown cut. Other texts are cut as
 // AlinhaDireita cuts them. With brancoNaCelula (the statement) cells 2 to 11
-// are right-aligned into their width plus the blank column before them.
+// are right-aligned into their width plus the blank column before them, and a
+// number that still does not fit fills its cell with "*".
 QString MontaLinha(const QString& inicio, const CelulasLinha& celulas, bool brancoNaCelula = false);
 
 // The day part of a day row, as the card shows it.

@@ -5,6 +5,8 @@
 #include "shell/Conf_Rede.h"
 #include "shell/Menu.h"
 #include "shell/Module1.h"
+#include "reports/RExtrato.h"
+#include "reports/RSaldos.h"
 #include "tests/support/ProgramFolder.h"
 #include "timecard/AAA_Hunc.h"
 #include "ui_Conf_Rede.h"
@@ -111,6 +113,27 @@ TEST_F(MenuTest, PrinterDialogAndDataFolderWindow)
         menu.ui->mnusysRede->trigger();
         EXPECT_TRUE(abandonaEnabled);
         EXPECT_FALSE(gui::hourglassShown());  // the main window's activation
+    }
+}
+
+TEST_F(MenuTest, ReportWindows)
+{
+    Menu menu;
+    EXPECT_TRUE(menu.ui->mnuExtrato->isEnabled());
+    EXPECT_TRUE(menu.ui->mnuRelSaldos->isEnabled());
+    for (QAction* entry : {menu.ui->mnuExtrato, menu.ui->mnuRelSaldos}) {
+        QString titulo;
+        QTimer::singleShot(0, [&] {
+            QWidget* janela = QApplication::activeModalWidget();
+            ASSERT_NE(janela, nullptr);
+            titulo = janela->windowTitle();
+            janela->close();
+        });
+        entry->trigger();
+        EXPECT_EQ(titulo, entry == menu.ui->mnuExtrato ? QStringLiteral("Extrato Informativo")
+                                                        : QStringLiteral("Relatório de Saldos"));
+        EXPECT_FALSE(gui::hourglassShown());
+        EXPECT_FALSE(BancoDados.isOpen());
     }
 }
 

@@ -116,7 +116,7 @@ TEST(LinhaCartao, ANumberThatDoesNotFitIsNeverShownCut)
         // The statement: cells 2 to 11 already hold the blank column before them.
         {Medida::Jornada_Noturna, "12345,67", true, {{73, "12345,67"}}},
         {Medida::Jornada_Noturna, "-12345,67", true, {{72, "-12345,67"}}},
-        {Medida::Saldo, "-123456,78", true, {{140, "########"}}},
+        {Medida::Saldo, "-123456,78", true, {{140, "********"}}},  // the statement fills with "*"
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.texto.toStdString());
@@ -130,7 +130,7 @@ TEST(LinhaCartao, ANumberThatDoesNotFitIsNeverShownCut)
     CelulasLinha celulas;
     celulas[int(Medida::Jornada_Diurna)] = "1,5";
     celulas[int(Medida::Jornada_Noturna)] = "-12345,67";
-    EXPECT_EQ(LinhaMes(celulas, true), Colunas({{45, "Totais do Mês  --->  "}, {70, "1,5"}, {73, "########"}}));
+    EXPECT_EQ(LinhaMes(celulas, true), Colunas({{45, "Totais do Mês  --->  "}, {70, "1,5"}, {73, "********"}}));
 }
 
 TEST(LinhaCartao, AMonthPrintsItsRowsInOrder)
