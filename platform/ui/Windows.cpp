@@ -38,6 +38,15 @@ void setDefaultPointer()
 int showModal(QDialog* child, const std::function<void()>& parentActivate)
 {
     const int result = child->exec();
+    // Each modal child that closes hands the focus back to its parent, also
+    // under window managers that would leave no window active.
+    if (QWidget* parent = child->parentWidget()) {
+        QWidget* window = parent->window();
+        if (window->isVisible()) {
+            window->raise();
+            window->activateWindow();
+        }
+    }
     if (parentActivate)
         parentActivate();
     return result;
