@@ -1,5 +1,7 @@
 #include "timecard/GradeCartao.h"
 
+#include "timecard/CartaoMes.h"
+
 namespace {
 
 constexpr int PrimeiroDia = 690;
@@ -7,12 +9,6 @@ constexpr int AlturaDia = 270;
 constexpr int AlturaSemana = 240;
 constexpr int MargemInferior = 900;
 constexpr int LinhaMes = 7;
-
-bool ehSabado(const QString& semana)
-{
-    const QString maiusculas = semana.toUpper();
-    return maiusculas == QLatin1String("SAB") || maiusculas == QStringLiteral("SÁB");
-}
 
 }  // namespace
 
@@ -28,7 +24,7 @@ GradeCartao CalculaGrade(const QStringList& semanas)
         grade.topoDia[i] = y;
         y += AlturaDia;
         // A month has at most five Saturdays, so k never reaches the month row.
-        if (ehSabado(semanas[i - 1]) && k < LinhaMes) {
+        if (EhSabado(semanas[i - 1]) && k < LinhaMes) {
             grade.topoTotal[k] = y;
             grade.visivel[k] = true;
             ++k;
