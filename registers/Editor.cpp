@@ -57,6 +57,12 @@ void CarregaMunicipios(QComboBox* estado, QComboBox* municipio)
     gui::setDefaultPointer();
 }
 
+void SimNao(QComboBox* lista)
+{
+    lista->addItems({QStringLiteral("Sim"), QStringLiteral("Não")});
+    lista->setCurrentIndex(0);
+}
+
 namespace {
 
 bool dentroDaJanela(const QEvent* evento, QEvent::Type tipo)

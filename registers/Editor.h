@@ -1,4 +1,4 @@
-// What the employee, schedule and holiday editors share.
+// What the register editors share.
 #pragma once
 
 #include <QString>
@@ -36,6 +36,9 @@ void NaoEncontrado(QDialog* janela, const QString& mensagem);
 // Fills the municipality list with the municipalities of the state chosen
 // in the state list (none chosen: the list stays empty).
 void CarregaMunicipios(QComboBox* estado, QComboBox* municipio);
+
+// A yes/no list: "Sim" then "Não", "Sim" chosen.
+void SimNao(QComboBox* lista);
 
 // A box gained or lost the focus inside its window (VB's GotFocus and
 // LostFocus), not because a message box or another window came and went.

@@ -3,6 +3,7 @@
 #include "platform/sys/NumberText.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
+#include "registers/Editor.h"
 #include "shell/Module1.h"
 #include "shell/Module1Janelas.h"
 #include "timecard/Recalcula.h"
@@ -11,7 +12,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 QString ListaIds(const QList<qint64>& ids, QVariantList& parametros)
 {
@@ -77,10 +77,7 @@ void EditorRegra::Form_Activate()
         setWindowTitle(QStringLiteral("Alteração de Regras"));
         regras_.FindFirst(QStringLiteral("ID"), *id);
         if (regras_.NoMatch()) {
-            gui::message(QStringLiteral("Regra Não Encontrada !"), gui::Icon::Critical, QStringLiteral("ERRO"),
-                         gui::Buttons::Ok, this);
-            // Closed once the activation is over, so that a modal show ends.
-            QTimer::singleShot(0, this, [this] { reject(); });
+            editor::NaoEncontrado(this, QStringLiteral("Regra Não Encontrada !"));
             return;
         }
         MostraRegra(regras_);
@@ -116,9 +113,7 @@ QVariant EditorRegra::ValorCaixa(const QLineEdit* caixa)
 
 void EditorRegra::Recusa(const QString& mensagem, QWidget* campo)
 {
-    gui::message(mensagem, gui::Icon::Information, QStringLiteral("Atenção"), gui::Buttons::Ok, this);
-    if (campo)
-        campo->setFocus();
+    editor::Recusa(mensagem, QStringLiteral("Atenção"), campo);
 }
 
 void EditorRegra::Armazena(const QVariantMap& campos)
@@ -176,9 +171,7 @@ void EditorRegra::Armazena(const QVariantMap& campos)
         return;
     }
     if (resultado == Resultado::Sumiu) {
-        gui::message(QStringLiteral("Regra Não Encontrada !"), gui::Icon::Critical, QStringLiteral("ERRO"),
-                     gui::Buttons::Ok, this);
-        reject();
+        editor::NaoEncontrado(this, QStringLiteral("Regra Não Encontrada !"));
         return;
     }
     gui::setTag(this, QStringLiteral("*"));

@@ -14,11 +14,8 @@
 #include "ui_Empresas2.h"
 #include "ui_Empresas3.h"
 
-#include <QTimer>
-
 namespace {
 
-constexpr qint64 CodigoMaximo = 99999;
 constexpr auto centro = Qt::AlignCenter;
 constexpr auto direita = Qt::AlignRight | Qt::AlignVCenter;
 
@@ -77,8 +74,7 @@ Empresas1::Empresas1(QWidget* parent)
     // Load
     CentraForm(this);
     CarregaUF(ui->Cbo_Estado);
-    ui->Cbo_Considera_Feriados->addItems({QStringLiteral("Sim"), QStringLiteral("Não")});
-    ui->Cbo_Considera_Feriados->setCurrentIndex(0);
+    editor::SimNao(ui->Cbo_Considera_Feriados);
     ui->SSTab->setCurrentIndex(0);
 }
 
@@ -124,8 +120,8 @@ void Empresas1::CarregaCampos()
 {
     if (!Alteracao()) {
         setWindowTitle(QStringLiteral("Inclusão de Empresa"));
-        const QVariant ultimo = BancoDados.scalar(QStringLiteral("Select Max(Cod_Empresa) From Empresas;"));
-        ui->Cod_Empresa->setText(QString::number(ultimo.isNull() ? 1 : ultimo.toLongLong() + 1));
+        ui->Cod_Empresa->setText(
+            QString::number(editor::ProximoCodigo(QStringLiteral("Empresas"), QStringLiteral("Cod_Empresa"))));
         return;
     }
     setWindowTitle(QStringLiteral("Alteração de Empresa"));
@@ -133,10 +129,7 @@ void Empresas1::CarregaCampos()
         BancoDados.OpenRecordset(QStringLiteral("Select * From Empresas Where Cod_Empresa = ?;"), {ChaveRegras()},
                                  dao::RecordsetType::Snapshot);
     if (empresa.EOF()) {
-        gui::message(QStringLiteral("Empresa Não Encontrada !"), gui::Icon::Critical, QStringLiteral("ERRO"),
-                     gui::Buttons::Ok, this);
-        // Closed once the activation is over, so that a modal show ends.
-        QTimer::singleShot(0, this, [this] { reject(); });
+        editor::NaoEncontrado(this, QStringLiteral("Empresa Não Encontrada !"));
         return;
     }
     ui->Cod_Empresa->setText(empresa.Fields(QStringLiteral("Cod_Empresa")).toString());
@@ -258,8 +251,7 @@ void Empresas1::ADIC_Apagar_Click()
 
 void Empresas1::Recusa(const QString& mensagem, QWidget* campo)
 {
-    gui::message(mensagem, gui::Icon::Information, tituloAtencao, gui::Buttons::Ok, this);
-    campo->setFocus();
+    editor::Recusa(mensagem, tituloAtencao, campo);
 }
 
 void Empresas1::Grava_Click()
@@ -269,12 +261,11 @@ void Empresas1::Grava_Click()
     if (texto == QString::number(CodigoEmpresaProvisorio))
         return Recusa(QStringLiteral("Código da Empresa Inválido! Código reservado para uso interno do sistema."),
                       ui->Cod_Empresa);
-    const auto numero = InteiroDigitado(texto);
-    if (!numero || *numero > CodigoMaximo)
+    const auto lido = editor::LeCodigo(ui->Cod_Empresa);
+    if (!lido)
         return Recusa(QStringLiteral("Código da Empresa Inválido. Utilize apenas Números para o Código !"),
                       ui->Cod_Empresa);
-    const qint64 codigo = qint64(*numero);
-    ui->Cod_Empresa->setText(QString::number(codigo));
+    const qint64 codigo = *lido;
     if (codigo == 0)
         return Recusa(QStringLiteral("Código da Empresa Não Pode ser igual a zero ..."), ui->Cod_Empresa);
     const QString nome = ui->Descricao->text().trimmed();
@@ -351,10 +342,8 @@ void Empresas1::Grava_Click()
     case Resultado::NomeRepetido:
         return Recusa(QStringLiteral("Já Existe uma Empresa cadastrada com este nome !"), ui->Descricao);
     case Resultado::Sumiu:
-        gui::message(QStringLiteral("Empresa Não Encontrada !"), gui::Icon::Critical, QStringLiteral("ERRO"),
-                     gui::Buttons::Ok, this);
         RecalcularAoSair = false;
-        reject();
+        editor::NaoEncontrado(this, QStringLiteral("Empresa Não Encontrada !"));
         return;
     case Resultado::Gravada:
         break;

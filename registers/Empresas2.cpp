@@ -1,18 +1,9 @@
 #include "registers/Empresas2.h"
 
 #include "platform/ui/Windows.h"
+#include "registers/Editor.h"
 #include "shell/Module1Janelas.h"
 #include "ui_Empresas2.h"
-
-namespace {
-
-void SimNao(QComboBox* lista)
-{
-    lista->addItems({QStringLiteral("Sim"), QStringLiteral("Não")});
-    lista->setCurrentIndex(0);
-}
-
-}  // namespace
 
 Empresas2::Empresas2(QWidget* parent)
     : EditorRegra(QStringLiteral("Adicionais_NOT"), parent), ui(new Ui::Empresas2)
@@ -29,8 +20,8 @@ Empresas2::Empresas2(QWidget* parent)
     ui->Cbo_Horario_Noturno->addItems(
         {QStringLiteral("Das 22:00 às 05:00"), QStringLiteral("Das 20:00 às 04:00"), QStringLiteral("Das 21:00 às 05:00")});
     ui->Cbo_Horario_Noturno->setCurrentIndex(0);
-    SimNao(ui->Cbo_Reducao_Ficta);
-    SimNao(ui->Cbo_Calcula_Adicional_Noturno);
+    editor::SimNao(ui->Cbo_Reducao_Ficta);
+    editor::SimNao(ui->Cbo_Calcula_Adicional_Noturno);
     ui->Adic_Noturno->setText(QStringLiteral("20"));
     PreencheValidade();
 }

@@ -1,6 +1,7 @@
 #include "registers/Empresas3.h"
 
 #include "platform/ui/Windows.h"
+#include "registers/Editor.h"
 #include "shell/Module1Janelas.h"
 #include "ui_Empresas3.h"
 
@@ -17,8 +18,7 @@ Empresas3::Empresas3(QWidget* parent)
 
     // Load
     CentraForm(this);
-    ui->Cbo_Calcula_Adicional_HE->addItems({QStringLiteral("Sim"), QStringLiteral("Não")});
-    ui->Cbo_Calcula_Adicional_HE->setCurrentIndex(0);
+    editor::SimNao(ui->Cbo_Calcula_Adicional_HE);
     ui->Cbo_Base_da_Jornada->addItems({QStringLiteral("Diária"), QStringLiteral("Semanal"), QStringLiteral("Mensal")});
     ui->Cbo_Base_da_Jornada->setCurrentIndex(0);
     PreencheValidade();

@@ -8,6 +8,7 @@
 #include "platform/ui/Windows.h"
 #include "shell/Module1.h"
 #include "shell/Module1Janelas.h"
+#include "timecard/Edicao.h"
 #include "ui_RSaldos.h"
 
 #include <unordered_map>
@@ -113,7 +114,7 @@ RSaldos::RSaldos(QWidget* parent)
     BancoDados.Close();
     for (int mes = 1; mes <= 12; ++mes)
         ui->Cbo_Mes->addItem(NomeMes[mes]);
-    for (int ano = 2012; ano <= 2015; ++ano)
+    for (int ano = AnoSaldosMinimo; ano <= AnoSaldosMaximo; ++ano)
         ui->Cbo_Ano->addItem(QString::number(ano));
     ui->Cbo_Mes->setCurrentIndex(-1);
     ui->Cbo_Ano->setCurrentIndex(-1);

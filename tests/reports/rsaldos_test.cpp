@@ -5,6 +5,7 @@
 #include "reports/RSaldos.h"
 #include "tests/reports/Relatorios.h"
 #include "tests/support/Pdf.h"
+#include "timecard/Edicao.h"
 
 #include <QDir>
 #include "ui_RSaldos.h"
@@ -108,7 +109,9 @@ TEST(RSaldos, RequiredChoices)
     EXPECT_EQ(janela.ui->Cbo_Empresa->currentIndex(), -1);
     EXPECT_EQ(janela.ui->Cbo_Mes->count(), 12);
     EXPECT_EQ(janela.ui->Cbo_Mes->itemText(2), QStringLiteral("Março"));
-    EXPECT_EQ(janela.ui->Cbo_Ano->count(), 4);
+    EXPECT_EQ(janela.ui->Cbo_Ano->count(), AnoSaldosMaximo - AnoSaldosMinimo + 1);
+    EXPECT_EQ(janela.ui->Cbo_Ano->itemText(0), QString::number(AnoSaldosMinimo));
+    EXPECT_EQ(janela.ui->Cbo_Ano->itemText(janela.ui->Cbo_Ano->count() - 1), QString::number(AnoSaldosMaximo));
     EXPECT_TRUE(janela.ui->Tipo_Relatorio1->isChecked());
 
     janela.ui->Abrir->click();
