@@ -564,6 +564,7 @@ QString baseTable(sqlite3_stmt* statement)
 struct Row {
     qint64 rowid = 0;
     QVector<QVariant> values;
+    bool written = false;  // values are what was written, until read back
 };
 
 // The columns of a statement as its record sets see them, worked out once
@@ -915,7 +916,7 @@ enum class EditMode { None, AddNew, Edit };
 struct Recordset::Impl {
     std::shared_ptr<Connection> conn;
     std::shared_ptr<Shape> shape;
-    std::vector<Row> rows;
+    mutable std::vector<Row> rows;
     int pos = 0;  // -1 is BOF, rows.size() is EOF
     EditMode mode = EditMode::None;
     QVector<QVariant> buffer;
@@ -959,6 +960,22 @@ struct Recordset::Impl {
                 bindValue(conn->db.get(), statement, index++, buffer[i]);
         }
         return index;
+    }
+
+    // A row as the table holds it. A written row is read back when it is
+    // next looked at, not at the write: a batch that writes each row once
+    // never reads it again. A row gone meanwhile keeps the values written.
+    const Row& row(int i) const
+    {
+        Row& row = rows[i];
+        if (row.written) {
+            try {
+                row = reread(row.rowid);
+            } catch (const DaoError&) {
+                row.written = false;
+            }
+        }
+        return row;
     }
 
     // Reads the stored row back, so the set shows what the table holds.
@@ -1167,7 +1184,7 @@ QVariant Recordset::Fields(int index) const
         return r.buffer[index];
     if (!r.current())
         throw DaoError(noCurrentRecord);
-    return r.rows[r.pos].values[index];
+    return r.row(r.pos).values[index];
 }
 
 QVariant Recordset::valueAt(int row, const QString& name) const
@@ -1176,7 +1193,7 @@ QVariant Recordset::valueAt(int row, const QString& name) const
     const int index = r.field(name);
     if (row < 0 || row >= r.count())
         throw DaoError(noCurrentRecord);
-    return r.rows[row].values[index];
+    return r.row(row).values[index];
 }
 
 void Recordset::SetField(const QString& name, const QVariant& value)
@@ -1187,19 +1204,19 @@ void Recordset::SetField(const QString& name, const QVariant& value)
         throw DaoError(QStringLiteral("Use AddNew ou Edit antes de alterar o campo %1.").arg(name));
     const QVariant stored = forColumn(value, r.columns()[index].kind);
     r.buffer[index] = stored;
-    r.dirty[index] = r.mode == EditMode::AddNew || !sameValue(stored, r.rows[r.pos].values[index]);
+    r.dirty[index] = r.mode == EditMode::AddNew || !sameValue(stored, r.row(r.pos).values[index]);
 }
 
 void Recordset::FindFirst(const QString& field, const QVariant& value)
 {
     const int index = open(d).field(field);
-    FindFirst([index, value](const Recordset& rs) { return matches(rs.d->rows[rs.d->pos].values[index], value); });
+    FindFirst([index, value](const Recordset& rs) { return matches(rs.d->row(rs.d->pos).values[index], value); });
 }
 
 void Recordset::FindNext(const QString& field, const QVariant& value)
 {
     const int index = open(d).field(field);
-    FindNext([index, value](const Recordset& rs) { return matches(rs.d->rows[rs.d->pos].values[index], value); });
+    FindNext([index, value](const Recordset& rs) { return matches(rs.d->row(rs.d->pos).values[index], value); });
 }
 
 namespace {
@@ -1260,7 +1277,7 @@ void Recordset::Edit()
     if (!r.current())
         throw DaoError(noCurrentRecord);
     r.mode = EditMode::Edit;
-    r.buffer = r.rows[r.pos].values;
+    r.buffer = r.row(r.pos).values;
     r.dirty.assign(r.columns().size(), false);
 }
 
@@ -1270,26 +1287,29 @@ void Recordset::Update()
     if (r.mode == EditMode::None)
         throw DaoError(QStringLiteral("Update sem AddNew ou Edit."));
     sqlite3* db = r.db();
+    Row written;
+    written.values = r.buffer;
+    written.written = true;
     if (r.mode == EditMode::AddNew) {
         {
             const Lease statement = Lease::of(*r.conn, r.shape->write(true, r.dirty));
             r.bindWritten(statement.get());
             step(db, statement.get());
         }
-        const qint64 rowid = sqlite3_last_insert_rowid(db);
-        r.rows.push_back(r.reread(rowid));
+        written.rowid = sqlite3_last_insert_rowid(db);
+        r.lastInsertId = written.rowid;
+        r.rows.push_back(std::move(written));
         r.pos = r.count() - 1;
-        r.lastInsertId = rowid;
     } else {
-        const qint64 rowid = r.rows[r.pos].rowid;
+        written.rowid = r.rows[r.pos].rowid;
         if (std::find(r.dirty.begin(), r.dirty.end(), true) != r.dirty.end()) {
             const Lease statement = Lease::of(*r.conn, r.shape->write(false, r.dirty));
-            bindValue(db, statement.get(), r.bindWritten(statement.get()), rowid);
+            bindValue(db, statement.get(), r.bindWritten(statement.get()), written.rowid);
             step(db, statement.get());
             if (sqlite3_changes(db) == 0)
                 throw DaoError(QStringLiteral("O registro foi excluído por outro usuário."));
         }
-        r.rows[r.pos] = r.reread(rowid);
+        r.rows[r.pos] = std::move(written);
     }
     r.cancelEdit();
 }
