@@ -2,6 +2,11 @@
 // a day), timed against its floor: the same rows read and written by the
 // month store in the same transactions, with no day, total or balance
 // computed. Run by hand: make bench. Prints both times and their ratio.
+//
+// On the development machine (8 cores, shared), 1,000 employees: floor 7.7 s,
+// batch 7.9 s, ratio 1.0 (up to 12.7 s and 12.9 s when the machine is busy);
+// before the data layer was reworked, 19.8 s and 19.8 s in the same
+// conditions. About half of what is left is SQLite's own work on the rows.
 #include "timecard/BancoMes.h"
 #include "timecard/RecalculoLote.h"
 

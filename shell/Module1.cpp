@@ -246,6 +246,22 @@ QVariant Arredonda(const QVariant& valor)
 
 QDate LeData(const QString& texto)
 {
+    // The usual "dd/MM/yyyy" without the pattern: lists of dates are read by the thousand.
+    if (texto.size() == 10 && texto.at(2) == QLatin1Char('/') && texto.at(5) == QLatin1Char('/')) {
+        int partes[3] = {0, 0, 0};
+        bool digitos = true;
+        for (int i = 0, parte = 0; i < 10 && digitos; ++i) {
+            if (i == 2 || i == 5) {
+                ++parte;
+                continue;
+            }
+            const char16_t c = texto.at(i).unicode();
+            digitos = c >= u'0' && c <= u'9';
+            partes[parte] = partes[parte] * 10 + (c - u'0');
+        }
+        if (digitos)
+            return QDate(partes[2], partes[1], partes[0]);
+    }
     static const QRegularExpression re(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})$"));
     const auto m = re.match(texto.trimmed());
     if (!m.hasMatch())

@@ -69,7 +69,16 @@ QVariant campo(const Valor& valor)
 
 QString nomeCampo(Medida medida, int slot)
 {
-    return NomeMedida(medida) + QString::number(slot);
+    // The 88 names of the month record, built once.
+    static const std::array<std::array<QString, SlotMes + 1>, NumeroMedidas> nomes = [] {
+        std::array<std::array<QString, SlotMes + 1>, NumeroMedidas> tabela;
+        for (int m = 0; m < NumeroMedidas; ++m) {
+            for (int k = 0; k <= SlotMes; ++k)
+                tabela[m][k] = NomeMedida(static_cast<Medida>(m)) + QString::number(k);
+        }
+        return tabela;
+    }();
+    return nomes[static_cast<int>(medida)][slot];
 }
 
 // YYYYMM of a "MM/YYYY" text, as a number.

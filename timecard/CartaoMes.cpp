@@ -2,6 +2,7 @@
 
 #include "timecard/Interno.h"
 
+#include <array>
 #include <charconv>
 
 namespace {
@@ -17,7 +18,14 @@ constexpr std::array<Valor Medidas::*, NumeroMedidas> membros = {
 
 QString NomeMedida(Medida medida)
 {
-    return QString::fromLatin1(NomesMedidas[static_cast<int>(medida)]);
+    // Built once: the stores ask for these names for every field they write.
+    static const std::array<QString, NumeroMedidas> nomes = [] {
+        std::array<QString, NumeroMedidas> lista;
+        for (int m = 0; m < NumeroMedidas; ++m)
+            lista[m] = QString::fromLatin1(NomesMedidas[m]);
+        return lista;
+    }();
+    return nomes[static_cast<int>(medida)];
 }
 
 Valor& Medidas::operator[](Medida medida)

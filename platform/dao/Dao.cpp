@@ -34,6 +34,30 @@ namespace {
 constexpr int busyTimeoutMs = 5000;
 const QString noCurrentRecord = QStringLiteral("Não há registro corrente.");
 
+struct Shape;
+
+// An SQL text with its hash worked out once: the statement cache is asked
+// for the same long texts thousands of times.
+struct SqlKey {
+    QString text;
+    std::size_t hash = 0;
+
+    SqlKey() = default;
+    explicit SqlKey(QString sql) : text(std::move(sql)), hash(qHash(text)) {}
+    bool operator==(const SqlKey& other) const { return hash == other.hash && text == other.text; }
+};
+struct SqlKeyHash {
+    std::size_t operator()(const SqlKey& key) const noexcept { return key.hash; }
+};
+
+// A prepared statement kept for reuse, with what a record set worked out
+// about its columns (valid while SQLite has not prepared it again).
+struct Cached {
+    Statement statement;
+    std::shared_ptr<Shape> shape;
+    int prepares = 0;  // the statement's SQLITE_STMTSTATUS_REPREPARE when the shape was taken
+};
+
 // The connection a database and its record sets share; the database closes
 // it, the record sets only see that it is gone.
 struct Connection {
@@ -43,7 +67,9 @@ struct Connection {
     bool readOnly = false;
     // Statements kept for reuse by their SQL text, all reset. A batch that
     // writes the same row shape thousands of times prepares it once.
-    std::unordered_map<QString, Statement> statements;
+    std::unordered_map<SqlKey, Cached, SqlKeyHash> statements;
+    // Queries as rewritten to carry the rowid, by their text.
+    std::unordered_map<SqlKey, SqlKey, SqlKeyHash> withRowid;
 
     void close()
     {
@@ -205,30 +231,44 @@ void exec(sqlite3* db, const QString& sql)
 // it goes back to the cache, reset, when the lease ends.
 class Lease {
 public:
-    Lease(Connection& conn, const QString& sql, Statement statement)
-        : m_conn(&conn), m_sql(sql), m_statement(std::move(statement))
+    Lease(Connection& conn, SqlKey sql, Cached entry) : m_conn(&conn), m_sql(std::move(sql)), m_entry(std::move(entry))
     {
     }
     Lease(Lease&&) noexcept = default;
     Lease& operator=(Lease&&) noexcept = default;
     ~Lease()
     {
-        if (!m_statement)
+        if (!m_entry.statement)
             return;
-        sqlite3_reset(m_statement.get());
-        sqlite3_clear_bindings(m_statement.get());
+        sqlite3_reset(m_entry.statement.get());
+        sqlite3_clear_bindings(m_entry.statement.get());
         if (!m_conn->db)
             return;
         constexpr std::size_t limit = 64;
         if (m_conn->statements.size() >= limit)
             m_conn->statements.clear();
-        m_conn->statements.try_emplace(m_sql, std::move(m_statement));
+        m_conn->statements.try_emplace(m_sql, std::move(m_entry));
     }
 
-    sqlite3_stmt* get() const { return m_statement.get(); }
+    sqlite3_stmt* get() const { return m_entry.statement.get(); }
+    const QString& sql() const { return m_sql.text; }
+
+    // What a record set knows of the columns, when it still holds: SQLite
+    // prepares a statement again, at a step, after the schema changed.
+    std::shared_ptr<Shape> shape() const
+    {
+        if (m_entry.shape && m_entry.prepares == reprepares())
+            return m_entry.shape;
+        return nullptr;
+    }
+    void keep(std::shared_ptr<Shape> shape)
+    {
+        m_entry.shape = std::move(shape);
+        m_entry.prepares = reprepares();
+    }
 
     // The cached statement of that text, if any, taken out of the cache.
-    static std::optional<Lease> cached(Connection& conn, const QString& sql)
+    static std::optional<Lease> cached(Connection& conn, const SqlKey& sql)
     {
         const auto it = conn.statements.find(sql);
         if (it == conn.statements.end())
@@ -238,17 +278,20 @@ public:
         return lease;
     }
 
-    static Lease of(Connection& conn, const QString& sql)
+    static Lease of(Connection& conn, const SqlKey& sql)
     {
         if (auto lease = cached(conn, sql))
             return std::move(*lease);
-        return Lease(conn, sql, prepare(conn.db.get(), sql));
+        return Lease(conn, sql, Cached{prepare(conn.db.get(), sql.text), nullptr, 0});
     }
+    static Lease of(Connection& conn, const QString& sql) { return of(conn, SqlKey(sql)); }
 
 private:
+    int reprepares() const { return sqlite3_stmt_status(get(), SQLITE_STMTSTATUS_REPREPARE, 0); }
+
     Connection* m_conn;
-    QString m_sql;
-    Statement m_statement;
+    SqlKey m_sql;
+    Cached m_entry;
 };
 
 // --- Values -------------------------------------------------------------------
@@ -278,6 +321,29 @@ Kind kindOf(const char* declared)
     return Kind::Other;
 }
 
+// A stored "yyyy-MM-dd", read without going through QString; nullopt for
+// any other text, which takes the general way.
+std::optional<QDate> isoDate(const char* text, int size)
+{
+    if (size != 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    int parts[3] = {0, 0, 0};
+    int part = 0;
+    for (int i = 0; i < size; ++i) {
+        if (i == 4 || i == 7) {
+            ++part;
+            continue;
+        }
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        parts[part] = parts[part] * 10 + (text[i] - '0');
+    }
+    const QDate date(parts[0], parts[1], parts[2]);
+    if (parts[0] <= 0 || !date.isValid())
+        return std::nullopt;
+    return date;
+}
+
 QVariant readValue(sqlite3_stmt* statement, int column, Kind kind)
 {
     const int type = sqlite3_column_type(statement, column);
@@ -305,6 +371,8 @@ QVariant readValue(sqlite3_stmt* statement, int column, Kind kind)
     case Kind::Date:
         if (type == SQLITE_TEXT) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+            if (const std::optional<QDate> date = isoDate(text, sqlite3_column_bytes(statement, column)))
+                return *date;
             const QDate date = QDate::fromString(QString::fromUtf8(text), Qt::ISODate);
             if (date.isValid())
                 return date;
@@ -493,6 +561,124 @@ QString baseTable(sqlite3_stmt* statement)
     return QString::fromUtf8(table);
 }
 
+struct Row {
+    qint64 rowid = 0;
+    QVector<QVariant> values;
+    bool written = false;  // values are what was written, until read back
+};
+
+// The columns of a statement as its record sets see them, worked out once
+// per prepared statement and shared by every record set it opens.
+struct Shape {
+    QString table;       // the table written back to; empty when read-only
+    int first = 0;       // 1 when column 0 is the rowid
+    std::vector<Column> columns;
+    std::vector<QString> quotedOrigins;
+    QHash<QString, int> byName;  // case-folded field names
+    QHash<QString, int> exact;   // the names as the query spells them
+    // Statements that write a row back, by the fields they set; built at
+    // their first use.
+    std::unordered_map<std::vector<bool>, SqlKey> updates;
+    std::unordered_map<std::vector<bool>, SqlKey> inserts;
+    SqlKey reread;  // the stored row by its rowid
+
+    static std::shared_ptr<Shape> of(sqlite3* db, sqlite3_stmt* statement, bool rowidFirst)
+    {
+        auto shape = std::make_shared<Shape>();
+        shape->first = rowidFirst ? 1 : 0;
+        if (rowidFirst)
+            shape->table = baseTable(statement);
+        shape->columns = describe(db, statement, shape->first);
+        shape->index();
+        if (!shape->table.isEmpty()) {
+            QStringList names;
+            for (const Column& column : shape->columns) {
+                shape->quotedOrigins.push_back(quoted(column.origin));
+                names << shape->quotedOrigins.back();
+            }
+            const QString list = names.join(QStringLiteral(", "));
+            shape->reread =
+                SqlKey(QStringLiteral("SELECT _rowid_, %1 FROM %2 WHERE _rowid_ = ?").arg(list, quoted(shape->table)));
+        }
+        return shape;
+    }
+
+    void index()
+    {
+        // A name goes to its first column. Jet also knows a field as
+        // Table.Field, which tells apart one name coming from two tables.
+        const auto add = [this](const QString& name, int i) {
+            const QString key = name.toCaseFolded();
+            if (!byName.contains(key))
+                byName.insert(key, i);
+            if (!exact.contains(name))
+                exact.insert(name, byName.value(key));
+        };
+        for (int i = 0; i < int(columns.size()); ++i)
+            add(columns[i].name, i);
+    }
+
+    // The column of a name, -1 when there is none.
+    int find(const QString& name) const
+    {
+        // Most callers spell a name as the query does: no folding then.
+        const auto same = exact.constFind(name);
+        if (same != exact.constEnd())
+            return same.value();
+        const QString key = name.toCaseFolded();
+        const auto it = byName.constFind(key);
+        if (it != byName.constEnd())
+            return it.value();
+        // Table.Field, looked for only when asked: few callers need it.
+        for (int i = 0; i < int(columns.size()); ++i) {
+            if (!columns[i].table.isEmpty() && (columns[i].table + '.' + columns[i].origin).toCaseFolded() == key)
+                return i;
+        }
+        return -1;
+    }
+
+    // INSERT or UPDATE of the fields marked; an UPDATE takes the rowid after
+    // the fields.
+    const SqlKey& write(bool insert, const std::vector<bool>& fields)
+    {
+        auto& known = insert ? inserts : updates;
+        const auto it = known.find(fields);
+        if (it != known.end())
+            return it->second;
+        QStringList names;
+        for (int i = 0; i < int(columns.size()); ++i) {
+            if (fields[i])
+                names << quotedOrigins[i];
+        }
+        QString sql;
+        if (insert) {
+            sql = QStringLiteral("INSERT INTO ") + quoted(table);
+            if (names.isEmpty())
+                sql += QStringLiteral(" DEFAULT VALUES");
+            else
+                sql += QStringLiteral(" (%1) VALUES (%2)")
+                           .arg(names.join(QStringLiteral(", ")),
+                                QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+        } else {
+            sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE _rowid_ = ?")
+                      .arg(quoted(table), names.join(QStringLiteral(" = ?, ")));
+        }
+        return known.emplace(fields, SqlKey(sql)).first->second;
+    }
+
+    // A row of the statement: the rowid, when it has one, and the fields.
+    Row row(sqlite3_stmt* statement) const
+    {
+        Row row;
+        if (first)
+            row.rowid = sqlite3_column_int64(statement, 0);
+        row.values.reserve(int(columns.size()));
+        for (int i = 0; i < int(columns.size()); ++i)
+            row.values.append(readValue(statement, i + first, columns[i].kind));
+        return row;
+    }
+};
+
 }  // namespace
 
 // --- Database ---------------------------------------------------------------------
@@ -539,7 +725,13 @@ Database Database::OpenDatabase(const QString& path, bool exclusive, bool readOn
     conn->path = real;
     conn->readOnly = readOnly;
     sqlite3* raw = nullptr;
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_EXRESCODE;
+    // No memory statistics: they take a process-wide mutex on every
+    // allocation. Only possible before SQLite starts; harmless after.
+    static const int noMemoryStatus = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    Q_UNUSED(noMemoryStatus);
+    // A connection is only ever used by the thread that opened it.
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_EXRESCODE
+                      | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(real.toUtf8().constData(), &raw, flags, nullptr);
     conn->db.reset(raw);
     if (rc != SQLITE_OK)
@@ -717,23 +909,14 @@ void CompactDatabase(const QString& from, const QString& to)
 
 namespace {
 
-struct Row {
-    qint64 rowid = 0;
-    QVector<QVariant> values;
-};
-
 enum class EditMode { None, AddNew, Edit };
 
 }  // namespace
 
 struct Recordset::Impl {
     std::shared_ptr<Connection> conn;
-    QString table;  // the table written back to; empty when read-only
-    std::vector<Column> columns;
-    QHash<QString, int> byName;  // case-folded field names
-    QHash<QString, int> exact;   // the names as the query spells them
-    mutable QString rereadSql;   // built at the first write
-    std::vector<Row> rows;
+    std::shared_ptr<Shape> shape;
+    mutable std::vector<Row> rows;
     int pos = 0;  // -1 is BOF, rows.size() is EOF
     EditMode mode = EditMode::None;
     QVector<QVariant> buffer;
@@ -743,44 +926,12 @@ struct Recordset::Impl {
 
     int count() const { return int(rows.size()); }
     bool current() const { return pos >= 0 && pos < count(); }
-
-    void index()
-    {
-        // A name goes to its first column. Jet also knows a field as
-        // Table.Field, which tells apart one name coming from two tables.
-        const auto add = [this](const QString& name, int i) {
-            const QString key = name.toCaseFolded();
-            if (!byName.contains(key))
-                byName.insert(key, i);
-            if (!exact.contains(name))
-                exact.insert(name, byName.value(key));
-        };
-        for (int i = 0; i < int(columns.size()); ++i)
-            add(columns[i].name, i);
-    }
-
-    // The column of a name, -1 when there is none.
-    int find(const QString& name) const
-    {
-        // Most callers spell a name as the query does: no folding then.
-        const auto same = exact.constFind(name);
-        if (same != exact.constEnd())
-            return same.value();
-        const QString key = name.toCaseFolded();
-        const auto it = byName.constFind(key);
-        if (it != byName.constEnd())
-            return it.value();
-        // Table.Field, looked for only when asked: few callers need it.
-        for (int i = 0; i < int(columns.size()); ++i) {
-            if (!columns[i].table.isEmpty() && (columns[i].table + '.' + columns[i].origin).toCaseFolded() == key)
-                return i;
-        }
-        return -1;
-    }
+    const std::vector<Column>& columns() const { return shape->columns; }
+    const QString& table() const { return shape->table; }
 
     int field(const QString& name) const
     {
-        const int i = find(name);
+        const int i = shape->find(name);
         if (i < 0)
             throw DaoError(QStringLiteral("O campo %1 não existe neste conjunto de registros.").arg(name));
         return i;
@@ -795,29 +946,47 @@ struct Recordset::Impl {
 
     void requireUpdatable() const
     {
-        if (table.isEmpty())
+        if (table().isEmpty())
             throw DaoError(QStringLiteral("Este conjunto de registros não pode ser atualizado."));
+    }
+
+    // Binds the fields being written, in column order, from index 1 on;
+    // returns the next free index.
+    int bindWritten(sqlite3_stmt* statement) const
+    {
+        int index = 1;
+        for (int i = 0; i < int(buffer.size()); ++i) {
+            if (dirty[i])
+                bindValue(conn->db.get(), statement, index++, buffer[i]);
+        }
+        return index;
+    }
+
+    // A row as the table holds it. A written row is read back when it is
+    // next looked at, not at the write: a batch that writes each row once
+    // never reads it again. A row gone meanwhile keeps the values written.
+    const Row& row(int i) const
+    {
+        Row& row = rows[i];
+        if (row.written) {
+            try {
+                row = reread(row.rowid);
+            } catch (const DaoError&) {
+                row.written = false;
+            }
+        }
+        return row;
     }
 
     // Reads the stored row back, so the set shows what the table holds.
     Row reread(qint64 rowid) const
     {
         sqlite3* handle = db();
-        if (rereadSql.isEmpty()) {
-            QStringList names;
-            for (const Column& column : columns)
-                names << quoted(column.origin);
-            rereadSql = QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?").arg(names.join(", "), quoted(table));
-        }
-        const Lease statement = Lease::of(*conn, rereadSql);
+        const Lease statement = Lease::of(*conn, shape->reread);
         bindValue(handle, statement.get(), 1, rowid);
         if (!step(handle, statement.get()))
             throw DaoError(QStringLiteral("O registro foi excluído por outro usuário."));
-        Row row;
-        row.rowid = rowid;
-        for (int i = 0; i < int(columns.size()); ++i)
-            row.values << readValue(statement.get(), i, columns[i].kind);
-        return row;
+        return shape->row(statement.get());
     }
 
     void cancelEdit()
@@ -831,6 +1000,7 @@ struct Recordset::Impl {
 Recordset Database::OpenRecordset(const QString& sqlOrTable, const QVariantList& params, RecordsetType type)
 {
     sqlite3* db = openHandle(d ? d->conn : nullptr);
+    Connection& conn = *d->conn;
     const QString text = sqlOrTable.trimmed();
     const bool isTable = std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); })
                          && !startsWithWord(text, QStringLiteral("SELECT"));
@@ -842,52 +1012,51 @@ Recordset Database::OpenRecordset(const QString& sqlOrTable, const QVariantList&
         sql = QStringLiteral("SELECT * FROM ") + quoted(name);
     }
 
+    const SqlKey key(sql);
     std::optional<Lease> statement;
-    QString table;  // set when the rows can be written back
     if (type != RecordsetType::Snapshot) {
-        const QString rewritten = withRowid(sql);
-        if (!rewritten.isEmpty()) {
+        auto known = conn.withRowid.find(key);
+        if (known == conn.withRowid.end()) {
+            constexpr std::size_t limit = 256;
+            if (conn.withRowid.size() >= limit)
+                conn.withRowid.clear();
+            known = conn.withRowid.emplace(key, SqlKey(withRowid(sql))).first;
+        }
+        const SqlKey rewritten = known->second;
+        if (!rewritten.text.isEmpty()) {
             // Only a rewritten statement that writes back is ever cached.
-            statement = Lease::cached(*d->conn, rewritten);
-            if (statement) {
-                table = baseTable(statement->get());
-            } else {
-                const QByteArray utf8 = rewritten.toUtf8();
+            statement = Lease::cached(conn, rewritten);
+            if (!statement) {
+                const QByteArray utf8 = rewritten.text.toUtf8();
                 sqlite3_stmt* raw = nullptr;
                 const char* tail = nullptr;
                 const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &raw, &tail);
                 Statement candidate(raw);
                 // A join, a view or an expression column: the plain query, read-only.
-                if (rc == SQLITE_OK && candidate && (!tail || onlySeparators(tail))) {
-                    table = baseTable(candidate.get());
-                    if (!table.isEmpty())
-                        statement.emplace(*d->conn, rewritten, std::move(candidate));
-                }
+                if (rc == SQLITE_OK && candidate && (!tail || onlySeparators(tail))
+                    && !baseTable(candidate.get()).isEmpty())
+                    statement.emplace(conn, rewritten, Cached{std::move(candidate), nullptr, 0});
             }
         }
     }
     if (!statement)
-        statement.emplace(Lease::of(*d->conn, sql));
-    if (sqlite3_column_count(statement->get()) == 0)
+        statement.emplace(Lease::of(conn, key));
+    sqlite3_stmt* query = statement->get();
+    if (sqlite3_column_count(query) == 0)
         throw DaoError(QStringLiteral("O comando não devolve registros.\n") + sql);
-    bindAll(db, statement->get(), params, sql);
+    bindAll(db, query, params, sql);
+    bool more = step(db, query);
+    std::shared_ptr<Shape> shape = statement->shape();
+    if (!shape) {
+        shape = Shape::of(db, query, statement->sql() != sql);
+        statement->keep(shape);
+    }
 
     auto impl = std::make_unique<Recordset::Impl>();
     impl->conn = d->conn;
-    impl->table = table;
-    const bool writable = !table.isEmpty();
-    const int first = writable ? 1 : 0;
-    impl->columns = describe(db, statement->get(), first);
-    impl->index();
-    while (step(db, statement->get())) {
-        Row row;
-        if (writable)
-            row.rowid = sqlite3_column_int64(statement->get(), 0);
-        row.values.reserve(int(impl->columns.size()));
-        for (int i = 0; i < int(impl->columns.size()); ++i)
-            row.values << readValue(statement->get(), i + first, impl->columns[i].kind);
-        impl->rows.push_back(std::move(row));
-    }
+    impl->shape = std::move(shape);
+    for (; more; more = step(db, query))
+        impl->rows.push_back(impl->shape->row(query));
     Recordset recordset;
     recordset.d = std::move(impl);
     return recordset;
@@ -990,7 +1159,7 @@ QStringList Recordset::fieldNames() const
 {
     QStringList names;
     if (d) {
-        for (const Column& column : d->columns)
+        for (const Column& column : d->columns())
             names << column.name;
     }
     return names;
@@ -998,7 +1167,7 @@ QStringList Recordset::fieldNames() const
 
 bool Recordset::hasField(const QString& name) const
 {
-    return d && d->find(name) >= 0;
+    return d && d->shape->find(name) >= 0;
 }
 
 QVariant Recordset::Fields(const QString& name) const
@@ -1009,13 +1178,13 @@ QVariant Recordset::Fields(const QString& name) const
 QVariant Recordset::Fields(int index) const
 {
     const Impl& r = open(d);
-    if (index < 0 || index >= int(r.columns.size()))
+    if (index < 0 || index >= int(r.columns().size()))
         throw DaoError(QStringLiteral("O campo %1 não existe neste conjunto de registros.").arg(index));
     if (r.mode != EditMode::None)
         return r.buffer[index];
     if (!r.current())
         throw DaoError(noCurrentRecord);
-    return r.rows[r.pos].values[index];
+    return r.row(r.pos).values[index];
 }
 
 QVariant Recordset::valueAt(int row, const QString& name) const
@@ -1024,7 +1193,7 @@ QVariant Recordset::valueAt(int row, const QString& name) const
     const int index = r.field(name);
     if (row < 0 || row >= r.count())
         throw DaoError(noCurrentRecord);
-    return r.rows[row].values[index];
+    return r.row(row).values[index];
 }
 
 void Recordset::SetField(const QString& name, const QVariant& value)
@@ -1033,21 +1202,21 @@ void Recordset::SetField(const QString& name, const QVariant& value)
     const int index = r.field(name);
     if (r.mode == EditMode::None)
         throw DaoError(QStringLiteral("Use AddNew ou Edit antes de alterar o campo %1.").arg(name));
-    const QVariant stored = forColumn(value, r.columns[index].kind);
+    const QVariant stored = forColumn(value, r.columns()[index].kind);
     r.buffer[index] = stored;
-    r.dirty[index] = r.mode == EditMode::AddNew || !sameValue(stored, r.rows[r.pos].values[index]);
+    r.dirty[index] = r.mode == EditMode::AddNew || !sameValue(stored, r.row(r.pos).values[index]);
 }
 
 void Recordset::FindFirst(const QString& field, const QVariant& value)
 {
     const int index = open(d).field(field);
-    FindFirst([index, value](const Recordset& rs) { return matches(rs.d->rows[rs.d->pos].values[index], value); });
+    FindFirst([index, value](const Recordset& rs) { return matches(rs.d->row(rs.d->pos).values[index], value); });
 }
 
 void Recordset::FindNext(const QString& field, const QVariant& value)
 {
     const int index = open(d).field(field);
-    FindNext([index, value](const Recordset& rs) { return matches(rs.d->rows[rs.d->pos].values[index], value); });
+    FindNext([index, value](const Recordset& rs) { return matches(rs.d->row(rs.d->pos).values[index], value); });
 }
 
 namespace {
@@ -1095,9 +1264,9 @@ void Recordset::AddNew()
     r.mode = EditMode::AddNew;
     r.buffer.clear();
     // Yes/No fields start as No, the others as Null, as the table's defaults.
-    for (const Column& column : r.columns)
+    for (const Column& column : r.columns())
         r.buffer << (column.kind == Kind::YesNo ? QVariant(false) : QVariant());
-    r.dirty.assign(r.columns.size(), false);
+    r.dirty.assign(r.columns().size(), false);
 }
 
 void Recordset::Edit()
@@ -1108,8 +1277,8 @@ void Recordset::Edit()
     if (!r.current())
         throw DaoError(noCurrentRecord);
     r.mode = EditMode::Edit;
-    r.buffer = r.rows[r.pos].values;
-    r.dirty.assign(r.columns.size(), false);
+    r.buffer = r.row(r.pos).values;
+    r.dirty.assign(r.columns().size(), false);
 }
 
 void Recordset::Update()
@@ -1118,48 +1287,29 @@ void Recordset::Update()
     if (r.mode == EditMode::None)
         throw DaoError(QStringLiteral("Update sem AddNew ou Edit."));
     sqlite3* db = r.db();
-    QStringList names;
-    QVariantList values;
-    for (int i = 0; i < int(r.columns.size()); ++i) {
-        if (r.dirty[i]) {
-            names << quoted(r.columns[i].origin);
-            values << r.buffer[i];
-        }
-    }
-
+    Row written;
+    written.values = r.buffer;
+    written.written = true;
     if (r.mode == EditMode::AddNew) {
-        QString sql = QStringLiteral("INSERT INTO ") + quoted(r.table);
-        if (names.isEmpty()) {
-            sql += QStringLiteral(" DEFAULT VALUES");
-        } else {
-            QStringList marks;
-            for (int i = 0; i < names.size(); ++i)
-                marks << QStringLiteral("?");
-            sql += QStringLiteral(" (%1) VALUES (%2)").arg(names.join(", "), marks.join(", "));
+        {
+            const Lease statement = Lease::of(*r.conn, r.shape->write(true, r.dirty));
+            r.bindWritten(statement.get());
+            step(db, statement.get());
         }
-        const Lease statement = Lease::of(*r.conn, sql);
-        bindAll(db, statement.get(), values, sql);
-        step(db, statement.get());
-        const qint64 rowid = sqlite3_last_insert_rowid(db);
-        Row row = r.reread(rowid);
-        r.rows.push_back(std::move(row));
+        written.rowid = sqlite3_last_insert_rowid(db);
+        r.lastInsertId = written.rowid;
+        r.rows.push_back(std::move(written));
         r.pos = r.count() - 1;
-        r.lastInsertId = rowid;
     } else {
-        const qint64 rowid = r.rows[r.pos].rowid;
-        if (!names.isEmpty()) {
-            QStringList sets;
-            for (const QString& name : names)
-                sets << name + QStringLiteral(" = ?");
-            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?").arg(quoted(r.table), sets.join(", "));
-            values << rowid;
-            const Lease statement = Lease::of(*r.conn, sql);
-            bindAll(db, statement.get(), values, sql);
+        written.rowid = r.rows[r.pos].rowid;
+        if (std::find(r.dirty.begin(), r.dirty.end(), true) != r.dirty.end()) {
+            const Lease statement = Lease::of(*r.conn, r.shape->write(false, r.dirty));
+            bindValue(db, statement.get(), r.bindWritten(statement.get()), written.rowid);
             step(db, statement.get());
             if (sqlite3_changes(db) == 0)
                 throw DaoError(QStringLiteral("O registro foi excluído por outro usuário."));
         }
-        r.rows[r.pos] = r.reread(rowid);
+        r.rows[r.pos] = std::move(written);
     }
     r.cancelEdit();
 }
@@ -1180,7 +1330,7 @@ void Recordset::Delete()
     r.cancelEdit();
     if (!r.current())
         throw DaoError(noCurrentRecord);
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?").arg(quoted(r.table));
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?").arg(quoted(r.table()));
     Statement statement = prepare(db, sql);
     bindValue(db, statement.get(), 1, r.rows[r.pos].rowid);
     step(db, statement.get());
@@ -1194,7 +1344,7 @@ qint64 Recordset::lastInsertId() const
 
 bool Recordset::updatable() const
 {
-    return d && !d->table.isEmpty();
+    return d && !d->table().isEmpty();
 }
 
 }  // namespace dao

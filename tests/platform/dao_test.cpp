@@ -463,6 +463,32 @@ TEST_F(DaoTest, EditWritesOnlyItsRowAndTheChangedFields)
     EXPECT_EQ(count("Select count(*) From Banco_Horas Where Ajuste = 9"), 0);
 }
 
+// A written row shows the table's values when next read; one deleted by
+// another workstation meanwhile keeps what was written.
+TEST_F(DaoTest, WrittenRowsShowTheStoredValues)
+{
+    addDay(7, QDate(2013, 3, 1));
+    addDay(7, QDate(2013, 3, 2));
+    Recordset rs = db.OpenRecordset("SELECT * FROM Banco_Horas ORDER BY Data");
+    rs.Edit();
+    rs.SetField("Semana_Nr", QString("3"));  // stored as a number
+    rs.Update();
+    EXPECT_EQ(rs.Fields("Semana_Nr"), QVariant(3));
+    EXPECT_EQ(rs.Fields("Semana_Nr").typeId(), QMetaType::Int);
+
+    rs.MoveNext();
+    rs.Edit();
+    rs.SetField("Ajuste", 2.5);
+    rs.Update();
+    Database other = Database::OpenDatabase(path("DADOS32.MDB"));
+    other.Execute("DELETE FROM Banco_Horas WHERE Data = '2013-03-02'");
+    EXPECT_EQ(rs.Fields("Ajuste"), QVariant(2.5));
+    EXPECT_EQ(rs.valueAt(1, "Data"), QVariant(QDate(2013, 3, 2)));
+    rs.Edit();
+    rs.SetField("Ajuste", 3.0);
+    EXPECT_THROW(rs.Update(), DaoError);
+}
+
 TEST_F(DaoTest, DeleteRemovesTheCurrentRowFromTableAndSet)
 {
     for (int day = 1; day <= 3; ++day)
@@ -716,9 +742,15 @@ TEST_F(DaoTest, ReusedStatementsSeeTheCurrentData)
     }
     EXPECT_EQ(db.scalar("SELECT sum(Saldo) FROM Banco_Horas").toDouble(), 4.5);
 
+    const QString everything = "SELECT * FROM Sistema";
+    EXPECT_FALSE(db.OpenRecordset(everything).hasField("Extra"));
     db.Execute("ALTER TABLE Sistema ADD COLUMN Extra TEXT");
-    Recordset sistema = db.OpenRecordset("SELECT * FROM Sistema");
+    Recordset sistema = db.OpenRecordset(everything);
     EXPECT_TRUE(sistema.hasField("Extra"));
+    sistema.AddNew();
+    sistema.SetField("Extra", "x");
+    sistema.Update();
+    EXPECT_EQ(sistema.Fields("Extra"), QString("x"));
 
     db.Close();
     db = Database::OpenDatabase(path("DADOS32.MDB"));

@@ -29,6 +29,21 @@ TEST(Module1, AjustaData)
     EXPECT_EQ(AjustaData(empty).toString(), QString());
 }
 
+TEST(Module1, LeDataTakesDayMonthYear)
+{
+    const struct {
+        const char* text;
+        QDate expected;
+    } cases[] = {
+        {"15/06/2013", QDate(2013, 6, 15)}, {"5/6/2013", QDate(2013, 6, 5)},  {" 15/06/13 ", QDate(2013, 6, 15)},
+        {"15/06/50", QDate(1950, 6, 15)},   {"31/02/2013", QDate()},         {"00/06/2013", QDate()},
+        {"15-06-2013", QDate()},            {"15/06/201x", QDate()},         {"2013-06-15", QDate()},
+        {"", QDate()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LeData(QString::fromUtf8(c.text)), c.expected) << c.text;
+}
+
 TEST(Module1, InteiroDigitadoIsTheWholePartMadePositive)
 {
     const struct {
