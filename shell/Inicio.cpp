@@ -19,7 +19,10 @@
 
 namespace {
 
-std::unique_ptr<Menu> g_menu;
+// Not a static with a destructor: the toolkit may call exit() from inside the
+// event loop (the display went away), and the main window must not be torn
+// down under it. EncerraInicio deletes it on every orderly end.
+Menu* g_menu = nullptr;
 
 const QString ArquivoTrava = QStringLiteral("Orvan.lck");
 
@@ -83,12 +86,13 @@ struct LinhaInvalida {
 
 Menu* JanelaPrincipal()
 {
-    return g_menu.get();
+    return g_menu;
 }
 
 void EncerraInicio()
 {
-    g_menu.reset();
+    delete g_menu;
+    g_menu = nullptr;
     sys::releaseInstanceLock();
 }
 
@@ -204,6 +208,7 @@ void Main()
         BancoDados.Close();
     }
 
-    g_menu = std::make_unique<Menu>();
+    delete g_menu;
+    g_menu = new Menu();
     g_menu->show();
 }

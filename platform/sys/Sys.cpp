@@ -220,6 +220,9 @@ InstanceLock takeInstanceLock(const QString& path, QString* cause)
             releaseInstanceLock();
             g_lockFd = fd;
             g_lockPath = name;
+            // An end through exit() (the display went away) removes the file too.
+            static const bool releasedAtExit = std::atexit(releaseInstanceLock) == 0;
+            (void)releasedAtExit;
             return InstanceLock::Taken;
         }
         ::close(fd);

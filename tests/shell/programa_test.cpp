@@ -108,6 +108,7 @@ TEST(Programa, EveryEndReleasesTheLockAndGivesItsStatus)
         {"another copy runs", Situacao::LockHeld, "sair", "", nullptr, 0, "Atenção|Este aplicativo do Sistema Vek já está ativo"},
         {"No to the data question", Situacao::DataMissing, "sair", "Não", nullptr, 0,
          "ATENÇÃO! ARQUIVO NÃO ENCONTRADO|"},
+        {"the display goes away", Situacao::Plain, "exit", "", nullptr, 1, ""},
         {"run-time error", Situacao::RunTimeError, "sair", "", nullptr, 1, "Orvan|Erro de execução"},
         {"read-only program folder", Situacao::ReadOnlyFolder, "sair", "", nullptr, 1,
          "não há permissão para gravar na pasta"},

@@ -4,7 +4,8 @@
 // output as "MESSAGE<tab>title<tab>text" and answers it with the button whose
 // caption ORVAN_DRIVER_ANSWER names (the first button otherwise). Once the
 // main window is up it ends the program as ORVAN_DRIVER_END says: "sair"
-// opens the Sistema menu and chooses Sair in it, "fechar" uses the close box.
+// opens the Sistema menu and chooses Sair in it, "fechar" uses the close box,
+// "exit" calls exit() from inside the event loop.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGenericPlugin>
@@ -16,6 +17,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -43,7 +45,11 @@ private:
             return;
         // Posted, not sent: the close asks questions, which this timer must
         // be free to answer.
-        if (end == QLatin1String("fechar")) {
+        if (end == QLatin1String("exit")) {
+            // What the platform plugin does from inside the event loop when
+            // the display goes away.
+            std::exit(1);
+        } else if (end == QLatin1String("fechar")) {
             m_ending = true;
             QMetaObject::invokeMethod(menu, &QWidget::close, Qt::QueuedConnection);
         } else if (end == QLatin1String("sair")) {
