@@ -1,5 +1,6 @@
 // pt-BR number texts and the case-insensitive file services.
 #include "platform/sys/NumberText.h"
+#include "platform/sys/Registry.h"
 #include "platform/sys/Sys.h"
 #include "tests/support/FileSizeLimit.h"
 
@@ -156,6 +157,31 @@ TEST(Files, CopyThatCannotBeWrittenWholeChangesNothing)
         }
     }
     EXPECT_EQ(sys::errorText(ENOSPC), QStringLiteral("o disco está cheio"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Registry, KeysAndTextValuesUnderTheMachineRoot)
+{
+    using namespace sys::registry;
+    QTemporaryDir machine;
+    qputenv("ORVAN_MACHINE_ROOT", machine.path().toUtf8());
+    const QString tools = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
+
+    EXPECT_FALSE(keyExists(Root::LocalMachine, tools));
+    EXPECT_FALSE(readText(Root::LocalMachine, tools, QStringLiteral("PATH")));
+
+    ASSERT_TRUE(createKey(Root::LocalMachine, tools));
+    EXPECT_TRUE(keyExists(Root::LocalMachine, QStringLiteral("SOFTWARE\\Microsoft")));
+    EXPECT_FALSE(readText(Root::LocalMachine, tools, QStringLiteral("PATH")));
+
+    ASSERT_TRUE(writeText(Root::LocalMachine, tools, QStringLiteral("PATH"), QStringLiteral("/opt/Sys Info/msinfo")));
+    EXPECT_EQ(readText(Root::LocalMachine, tools, QStringLiteral("PATH")), QStringLiteral("/opt/Sys Info/msinfo"));
+    // Each root key is a tree of its own.
+    EXPECT_FALSE(keyExists(Root::CurrentUser, tools));
+    qunsetenv("ORVAN_MACHINE_ROOT");
 }
 
 }  // namespace
