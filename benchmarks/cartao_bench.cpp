@@ -21,7 +21,7 @@ namespace {
 void preparaDados(const QString& pasta)
 {
     const QString arquivo = QDir(pasta).filePath(QStringLiteral("DADOS32.MDB"));
-    QFile::copy(QStringLiteral(ORVAN_PROGRAM_DIR "/DADOS32.MDB"), arquivo);
+    QFile::copy(QStringLiteral(ORVAN_FIXTURE_DIR "/DADOS32.MDB"), arquivo);
     QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner);
     dao::Database banco = dao::Database::OpenDatabase(arquivo);
     banco.Execute(QStringLiteral("Insert Into Empresas (Cod_Empresa, Descricao, Considera_Feriados, Cod_UF, "

@@ -121,7 +121,7 @@ int main(int argc, char** argv)
     QTemporaryDir pasta;
     const QString modelo = pasta.filePath(QStringLiteral("modelo.mdb"));
     if (!pasta.isValid()
-        || !QFile::copy(QDir(QStringLiteral(ORVAN_PROGRAM_DIR)).filePath(QStringLiteral("DADOS32.MDB")), modelo)) {
+        || !QFile::copy(QDir(QStringLiteral(ORVAN_FIXTURE_DIR)).filePath(QStringLiteral("DADOS32.MDB")), modelo)) {
         std::fprintf(stderr, "cannot copy the empty data database\n");
         return 1;
     }

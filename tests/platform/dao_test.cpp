@@ -21,7 +21,7 @@ using dao::RecordsetType;
 
 namespace {
 
-const QString programDir = QString::fromUtf8(ORVAN_PROGRAM_DIR);
+const QString programDir = QString::fromUtf8(ORVAN_FIXTURE_DIR);
 
 bool isNull(const QVariant& v)
 {

@@ -42,8 +42,9 @@ struct Resultado {
 void makeProgramFolder(const fs::path& folder)
 {
     fs::create_directories(folder);
-    for (const char* file : {"Orvan", "LOGON32.MDB", "DADOS32.MDB", "TEMPO32.MDB"})
-        fs::copy_file(fs::path(ORVAN_PROGRAM_DIR) / file, folder / file);
+    fs::copy_file(fs::path(ORVAN_PROGRAM_FILE), folder / "Orvan");
+    for (const char* file : {"LOGON32.MDB", "DADOS32.MDB", "TEMPO32.MDB"})
+        fs::copy_file(fs::path(ORVAN_FIXTURE_DIR) / file, folder / file);
     fs::permissions(folder, fs::perms(0755));
     fs::permissions(folder / "Orvan", fs::perms(0755));
 }

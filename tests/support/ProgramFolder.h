@@ -46,7 +46,7 @@ public:
     {
         const QString target = QDir(toFolder).filePath(asName.isEmpty() ? name : asName);
         QFile::remove(target);
-        if (!QFile::copy(QStringLiteral(ORVAN_PROGRAM_DIR "/") + name, target))
+        if (!QFile::copy(QStringLiteral(ORVAN_FIXTURE_DIR "/") + name, target))
             throw std::runtime_error(("cannot copy " + name).toStdString());
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     }

@@ -19,7 +19,7 @@ protected:
     {
         ASSERT_TRUE(pasta.isValid());
         const QString copia = pasta.filePath(QStringLiteral("DADOS32.MDB"));
-        ASSERT_TRUE(QFile::copy(QDir(QStringLiteral(ORVAN_PROGRAM_DIR)).filePath(QStringLiteral("DADOS32.MDB")), copia));
+        ASSERT_TRUE(QFile::copy(QDir(QStringLiteral(ORVAN_FIXTURE_DIR)).filePath(QStringLiteral("DADOS32.MDB")), copia));
         QFile::setPermissions(copia, QFile::ReadOwner | QFile::WriteOwner);
         banco = dao::Database::OpenDatabase(copia);
     }
