@@ -236,4 +236,43 @@ TEST_F(Jornadas1Test, FailedSaveWritesNothing)
     EXPECT_TRUE(recalculados.isEmpty());
 }
 
+TEST_F(Jornadas1Test, AScheduleNotFoundIsReportedAndClosesTheWindow)
+{
+    empregado(5, "Bia", 1, 2, true);
+    const struct {
+        const char* quando;
+        const char* codigo;
+        bool apagaAntesDeGravar;  // another workstation deletes it while the window is open
+        QStringList mensagens;
+    } casos[] = {
+        {"opening", "9", false, {"Tipo de Jornada Não Encontrada !"}},
+        {"saving", "2", true,
+         {"Confirma os dados e o RECÁLCULO de todos os Cartões de Ponto?", "Tipo de Jornada Não Encontrada !"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.quando);
+        script.clear();
+        Jornadas1 janela;
+        gui::setTag(janela.ui->Cod_Jornada, caso.codigo);
+        janela.show();
+        if (caso.apagaAntesDeGravar) {
+            BancoDados.Execute("Delete From Jornadas Where Cod_Jornada = 2;");
+            janela.ui->Descricao->setText("Outra");
+            script.answer(gui::Answer::Yes);
+            janela.ui->Grava->click();
+        }
+        ASSERT_EQ(script.texts(), caso.mensagens);
+        EXPECT_EQ(script.shown().last().title, "ERRO");
+        EXPECT_EQ(script.shown().last().icon, gui::Icon::Critical);
+        for (int i = 0; i < 100 && janela.isVisible(); ++i)
+            QTest::qWait(10);
+        EXPECT_FALSE(janela.isVisible());
+        EXPECT_EQ(janela.result(), QDialog::Rejected);
+    }
+    // Nothing was written: no schedule came back, the name copy stands, no card was recalculated.
+    EXPECT_EQ(valor("Select Count(*) From Jornadas").toInt(), 1);
+    EXPECT_EQ(valor("Select Jornada From Funcionarios Where Cod_Funcionario = 5").toString(), "Noturna");
+    EXPECT_TRUE(recalculados.isEmpty());
+}
+
 }  // namespace

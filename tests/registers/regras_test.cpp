@@ -28,6 +28,33 @@ void escolhe(QComboBox* lista, const char* texto)
     lista->setCurrentIndex(*texto ? lista->findText(QString::fromUtf8(texto)) : -1);
 }
 
+// What each choice stores, written out: the stored rules keep their meaning
+// whatever the order of the lists.
+struct Gravado {
+    int codigo;
+    QString descricao;
+};
+Gravado gravado(const char* escolha)
+{
+    const struct {
+        const char* escolha;
+        Gravado gravado;
+    } escolhas[] = {
+        {"Das 22:00 às 05:00", {0, "22:00 às 05:00"}},
+        {"Das 20:00 às 04:00", {1, "20:00 às 04:00"}},
+        {"Das 21:00 às 05:00", {2, "21:00 às 05:00"}},
+        {"Diária", {0, "Diária"}},
+        {"Semanal", {1, "Semanal"}},
+        {"Mensal", {2, "Mensal"}},
+    };
+    for (const auto& e : escolhas) {
+        if (qstrcmp(e.escolha, escolha) == 0)
+            return e.gravado;
+    }
+    ADD_FAILURE() << escolha;
+    return {-1, {}};
+}
+
 TEST_F(Regras, NightWorkRuleChecksInOrderAndStoresWholePercentages)
 {
     const QString invalido = QStringLiteral("Percentual do adicional noturno Inválido!");
@@ -82,9 +109,8 @@ TEST_F(Regras, NightWorkRuleChecksInOrderAndStoresWholePercentages)
         EXPECT_EQ(regra.Fields("Cod_Empresa").toLongLong(), 1);
         EXPECT_EQ(regra.Fields("Adic_Noturno"), c.armazenado);
         EXPECT_EQ(regra.Fields("Inicio_Validade").toString(), QString::fromUtf8(c.validade));
-        EXPECT_EQ(regra.Fields("Horario_Noturno").toInt(), janela.ui->Cbo_Horario_Noturno->currentIndex());
-        EXPECT_EQ(regra.Fields("Horario_Noturno_Descricao").toString(),
-                  QString::fromUtf8(c.horario).right(14));
+        EXPECT_EQ(regra.Fields("Horario_Noturno"), QVariant(gravado(c.horario).codigo));
+        EXPECT_EQ(regra.Fields("Horario_Noturno_Descricao").toString(), gravado(c.horario).descricao);
         EXPECT_EQ(regra.Fields("Calcula_Reducao_Ficta").toBool(), QString::fromUtf8(c.reducao) == "Sim");
         EXPECT_EQ(regra.Fields("Calcula_Adicional_Noturno").toBool(), QString::fromUtf8(c.calcula) == "Sim");
     }
@@ -146,7 +172,7 @@ TEST_F(Regras, OvertimeRuleChecksInOrderAndStoresWholePercentages)
                   c.armazenados);
         EXPECT_EQ(regra.Fields("Calcula_Adicional_HE").toBool(), QString::fromUtf8(c.calcula) == "Sim");
         EXPECT_EQ(regra.Fields("Base_da_Jornada_Descricao").toString(), QString::fromUtf8(c.base));
-        EXPECT_EQ(regra.Fields("Base_da_Jornada").toInt(), janela.ui->Cbo_Base_da_Jornada->currentIndex());
+        EXPECT_EQ(regra.Fields("Base_da_Jornada"), QVariant(gravado(c.base).codigo));
         EXPECT_EQ(regra.Fields("Inicio_Validade").toString(), QString::fromUtf8(c.validade));
     }
 }
@@ -181,12 +207,14 @@ TEST_F(Regras, AStartMonthTheCompanyHasIsRefusedWhenAddingAndAcceptedWhenAlterin
     EXPECT_EQ(recalculados, (QList<int>{11, 10}));
 
     // Altering: the rule shows, and may take a month already used.
+    db().Execute("Update Adicionais_HE Set Base_da_Jornada = 2 Where ID = ?;", {outra});
     script.clear();
     Empresas3 janela;
     gui::setTag(janela.ui->Grava, QString::number(outra));
     gui::setTag(janela.ui->Abandona, "1");
     janela.Form_Activate();
     EXPECT_EQ(janela.windowTitle(), QStringLiteral("Alteração de Regras"));
+    EXPECT_EQ(janela.ui->Cbo_Base_da_Jornada->currentText(), QStringLiteral("Mensal"));
     EXPECT_EQ(janela.ui->Adic_DF_Ate2h->text(), "100");
     EXPECT_EQ(janela.ui->Cbo_Validade->currentText(), "02/2013");
     escolhe(janela.ui->Cbo_Validade, "01/2013");
@@ -216,10 +244,12 @@ TEST_F(Regras, ARuleOfACompanyBeingCreatedWaitsUnderTheProvisionalCodeAndRecalcu
 TEST_F(Regras, NoAnswerStoresNothingAndAMissingRuleClosesTheWindow)
 {
     const qint64 id = regraNoturna(1, "06/2040");  // a month this edition does not offer
+    db().Execute("Update Adicionais_NOT Set Horario_Noturno = 2 Where ID = ?;", {id});
     Empresas2 janela;
     gui::setTag(janela.ui->Grava, QString::number(id));
     gui::setTag(janela.ui->Abandona, "1");
     janela.Form_Activate();
+    EXPECT_EQ(janela.ui->Cbo_Horario_Noturno->currentText(), QStringLiteral("Das 21:00 às 05:00"));
     EXPECT_EQ(janela.ui->Cbo_Validade->currentIndex(), -1);
     EXPECT_EQ(janela.ui->Cbo_Validade->count(), (2035 - 2012 + 1) * 12);
     janela.ui->Grava->click();

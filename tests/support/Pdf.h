@@ -1,8 +1,6 @@
 // Reads back the text a PDF really holds, laid out as on the page.
 #pragma once
 
-#include "tests/support/QtPrint.h"
-
 #include <QProcess>
 #include <QString>
 #include <QStringList>

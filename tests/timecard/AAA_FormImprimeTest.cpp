@@ -7,7 +7,6 @@
 #include "JanelaModal.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Windows.h"
-#include "tests/support/QtPrint.h"
 #include "ui_AAA_Form.h"
 #include "ui_AAA_Hunc.h"
 

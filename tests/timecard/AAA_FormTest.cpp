@@ -6,7 +6,6 @@
 #include "timecard/Recalcula.h"
 
 #include "BancoDeTeste.h"
-#include "platform/sys/NumberText.h"
 #include "platform/ui/Windows.h"
 #include "ui_AAA_Form.h"
 #include "ui_AAA_Hunc.h"
@@ -424,30 +423,65 @@ TEST_F(AAA_FormTest, ScreenshotOfAFilledCard)
     EXPECT_TRUE(cartao->grab().save(QDir(pasta).filePath(QStringLiteral("cartao_marco_2013.png"))));
     EXPECT_FALSE(total(7, Medida::Saldo).isEmpty());
 
-    // Saved and opened again, every cell shows what the engine computes on
-    // the stored month.
+    // Saved and opened again, every cell shows the month worked out by hand.
+    // Working days carry a load of 8; Good Friday (29) is a day off.
+    //   A 08:00-12:00, 13:00-17:00: 8 day hours, difference 0.
+    //   B 08:00-12:00, 13:00-19:30: 10,5 day hours, +2,5: 2 h at 50 % = 1 and 0,5 h at 100 % = 0,5.
+    //   C 07:45-12:00, 13:00-16:15: 4,25 + 3,25 = 7,5 day hours, -0,5.
+    //   D 22:00-05:00: 7 night hours, reduced hour 7 / 7 x 8 - 7 = 1, premium (7 + 1) x 20 % = 1,6;
+    //     credited 7 + 1 + 1,6 = 9,6, +1,6 at 50 % = 0,8.
+    //   Absent: -8. Excused without clock times: credited the load, difference 0.
+    // Order: day, night, reduced hour, night premium, credited, difference, up to 2 h, beyond, balance.
     cartao->close();
     abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
-    CartaoMes guardado = NovoCartao(LeFuncionario(10), QStringLiteral("03/2013"));
-    AbreCartao(guardado, Driver::Cartao);
-    const auto texto = [](const Valor& valor) { return valor ? sys::plainNumber(*valor) : QString(); };
-    for (const DiaCartao& dia : guardado.Dias) {
-        const int d = dia.Data.day();
+    const QStringList A{"8", "", "", "", "8", "0", "", ""}, B{"10,5", "", "", "", "10,5", "2,5", "1", "0,5"},
+        C{"7,5", "", "", "", "7,5", "-0,5", "", ""}, D{"", "7", "1", "1,6", "9,6", "1,6", "0,8", ""},
+        falta{"", "", "", "", "", "-8", "", ""}, abono{"", "", "", "", "8", "0", "", ""},
+        folga{"", "", "", "", "", "", "", ""};
+    const struct {
+        QStringList celulas;
+        const char* saldo;
+    } dias[] = {
+        {},
+        // Friday 1 and Saturday 2
+        {A, "0,00"}, {folga, "0,00"},
+        // Sunday 3 to Saturday 9
+        {folga, "0,00"}, {B, "4,00"}, {C, "3,50"}, {D, "5,90"}, {A, "5,90"}, {B, "9,90"}, {folga, "9,90"},
+        // 10 to 16
+        {folga, "9,90"}, {C, "9,40"}, {falta, "1,40"}, {D, "3,80"}, {A, "3,80"}, {B, "7,80"}, {folga, "7,80"},
+        // 17 to 23
+        {folga, "7,80"}, {C, "7,30"}, {abono, "7,30"}, {D, "9,70"}, {A, "9,70"}, {B, "13,70"}, {folga, "13,70"},
+        // 24 to 30, the adjustment of -1,5 on the 28th
+        {folga, "13,70"}, {C, "13,20"}, {D, "15,60"}, {A, "15,60"}, {B, "18,10"}, {folga, "18,10"}, {folga, "18,10"},
+        // Sunday 31
+        {folga, "18,10"},
+    };
+    for (int d = 1; d <= 31; ++d) {
         SCOPED_TRACE(d);
+        QStringList celulas;
         for (Medida medida : {Medida::Jornada_Diurna, Medida::Jornada_Noturna, Medida::Reducao_Ficta,
-                              Medida::Adicional_Noturno, Medida::Jornada_Diferenca, Medida::Adic_HE_Ate2h,
-                              Medida::Adic_HE_Acima})
-            EXPECT_EQ(celula(d, medida), texto(dia[medida])) << NomeMedida(medida).toStdString();
-        if (!RealizadaCopiadaDoPadrao(dia)) {
-            EXPECT_EQ(celula(d, Medida::Jornada_Realizada), texto(dia.Jornada_Realizada));
-        }
-        EXPECT_EQ(celula(d, Medida::Saldo), dia.SaldoTexto);
+                              Medida::Adicional_Noturno, Medida::Jornada_Realizada, Medida::Jornada_Diferenca,
+                              Medida::Adic_HE_Ate2h, Medida::Adic_HE_Acima, Medida::Saldo})
+            celulas << celula(d, medida);
+        EXPECT_EQ(celulas, QStringList(dias[d].celulas) << dias[d].saldo);
     }
+    // Weeks 1 to 6 (the 31st alone, carried over) and the month, in the order of the measures.
+    const QStringList totais[] = {
+        {},
+        {"8", "", "", "", "8", "8", "", "", "", "", "0,00"},
+        {"36,5", "7", "1", "1,6", "46,1", "40", "6,1", "2,8", "1", "", "9,90"},
+        {"26", "7", "1", "1,6", "35,6", "40", "-4,4", "1,8", "0,5", "", "7,80"},
+        {"26", "7", "1", "1,6", "43,6", "40", "3,6", "1,8", "0,5", "", "13,70"},
+        {"26", "7", "1", "1,6", "35,6", "32", "3,6", "1,8", "0,5", "-1,5", "18,10"},
+        {"", "", "", "", "", "", "", "", "", "", ""},
+        {"122,5", "28", "4", "6,4", "168,9", "160", "8,9", "8,2", "2,5", "-1,5", "18,10"},
+    };
     for (int k = 1; k <= 7; ++k) {
         SCOPED_TRACE(k);
-        for (int m = 0; m < NumeroMedidas - 1; ++m)
-            EXPECT_EQ(total(k, Medida(m)), texto(guardado.Acumuladores[k][Medida(m)]));
-        EXPECT_EQ(total(k, Medida::Saldo), guardado.Acumuladores[k].SaldoTexto);
+        QStringList celulas;
+        for (Medida medida : TodasMedidas)
+            celulas << total(k, medida);
+        EXPECT_EQ(celulas, totais[k]);
     }
     EXPECT_EQ(relogio(27, TP_Entrada)->text(), QStringLiteral("25:00"));
     EXPECT_EQ(cartao->Linhas[28].Ajuste->text(), QStringLiteral("-1,5"));

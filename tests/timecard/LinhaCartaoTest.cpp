@@ -1,7 +1,6 @@
 // The print line of the card and the statement.
 #include "timecard/LinhaCartao.h"
 
-#include "tests/support/QtPrint.h"
 #include "tests/timecard/MesDeTeste.h"
 
 #include <gtest/gtest.h>
