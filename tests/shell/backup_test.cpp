@@ -4,7 +4,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
 #include "shell/Module1.h"
-#include "shell/Menu.h"
+#include "app/Menu.h"
 #include "shell/Module1Janelas.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/OtherWorkstation.h"

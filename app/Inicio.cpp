@@ -1,11 +1,11 @@
-#include "shell/Inicio.h"
+#include "app/Inicio.h"
 
 #include "platform/dao/Dao.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
 #include "shell/Conf_Rede.h"
-#include "shell/Menu.h"
+#include "app/Menu.h"
 #include "shell/Module1.h"
 #include "shell/Module1Janelas.h"
 

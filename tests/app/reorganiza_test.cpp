@@ -4,7 +4,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
 #include "shell/Module1.h"
-#include "shell/Reorganiza.h"
+#include "app/Reorganiza.h"
 #include "tests/support/OtherWorkstation.h"
 #include "tests/support/ProgramFolder.h"
 #include "timecard/Recalcula.h"

@@ -1,4 +1,4 @@
-#include "shell/Menu.h"
+#include "app/Menu.h"
 
 #include "platform/dao/Dao.h"
 #include "platform/sys/Sys.h"
@@ -10,7 +10,7 @@
 #include "shell/Conf_Rede.h"
 #include "shell/Module1.h"
 #include "shell/Module1Janelas.h"
-#include "shell/Reorganiza.h"
+#include "app/Reorganiza.h"
 #include "timecard/AAA_Hunc.h"
 #include "ui_Menu.h"
 

@@ -1,5 +1,5 @@
 #include "platform/ui/Application.h"
-#include "shell/Inicio.h"
+#include "app/Inicio.h"
 
 int main(int argc, char** argv)
 {

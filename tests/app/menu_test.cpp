@@ -3,7 +3,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
 #include "shell/Conf_Rede.h"
-#include "shell/Menu.h"
+#include "app/Menu.h"
 #include "shell/Module1.h"
 #include "reports/RExtrato.h"
 #include "reports/RSaldos.h"

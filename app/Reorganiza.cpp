@@ -1,4 +1,4 @@
-#include "shell/Reorganiza.h"
+#include "app/Reorganiza.h"
 
 #include "platform/dao/Dao.h"
 #include "platform/sys/Sys.h"
