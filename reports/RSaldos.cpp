@@ -47,7 +47,7 @@ QStringList FormulasSaldos(bool anoInteiro, const QDate& primeiroMes, const QStr
     return formulas;
 }
 
-void GravaSaldos(dao::Database& dados, dao::Database& impressao, qint64 codEmpresa, const QDate& primeiroMes)
+void GravaTemporarioSaldos(dao::Database& dados, dao::Database& impressao, qint64 codEmpresa, const QDate& primeiroMes)
 {
     dao::Recordset funcionarios = dados.OpenRecordset(
         QStringLiteral("Select Cod_Funcionario, Nome From Funcionarios Where Ativo = 1 And Cod_Empresa = ? Order By Nome;"),
@@ -166,7 +166,7 @@ void RSaldos::Abrir_Click()
     AbreBancoDados();
     const ArquivoTrabalhoDaImpressao limpeza;
     CriaArquivoTrabalho();
-    GravaSaldos(BancoDados, BancoTrabalho, ui->Cbo_Empresa->currentData().toLongLong(), primeiroMes);
+    GravaTemporarioSaldos(BancoDados, BancoTrabalho, ui->Cbo_Empresa->currentData().toLongLong(), primeiroMes);
     BancoTrabalho.Close();
     BancoDados.Close();
 

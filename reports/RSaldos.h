@@ -45,4 +45,4 @@ QStringList FormulasSaldos(bool anoInteiro, const QDate& primeiroMes, const QStr
 // employee of the company, in Nome order: the name in Campo_Texto13 and, for
 // the twelve months from primeiroMes, the month record's Saldo0 as text in
 // Campo_Texto1..12 (empty when Null, Null when the month has no record).
-void GravaSaldos(dao::Database& dados, dao::Database& impressao, qint64 codEmpresa, const QDate& primeiroMes);
+void GravaTemporarioSaldos(dao::Database& dados, dao::Database& impressao, qint64 codEmpresa, const QDate& primeiroMes);

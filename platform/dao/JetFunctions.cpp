@@ -117,7 +117,7 @@ int collatePtbr(void*, int sizeA, const void* a, int sizeB, const void* b)
 // --- Dates ----------------------------------------------------------------------
 
 // An ISO date (a time part after it is ignored) or a d/m/yyyy text.
-std::optional<QDate> parseDate(const QString& input)
+std::optional<QDate> dateFromIsoOrDmy(const QString& input)
 {
     static const QRegularExpression iso(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})(?:[T ].*)?$"));
     static const QRegularExpression brazilian(QStringLiteral("^([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})$"));
@@ -152,7 +152,7 @@ std::optional<QDate> dateArgument(sqlite3_value* value)
 {
     if (sqlite3_value_type(value) != SQLITE_TEXT)
         return std::nullopt;
-    return parseDate(textOf(value));
+    return dateFromIsoOrDmy(textOf(value));
 }
 
 void resultText(sqlite3_context* context, const QString& text)
@@ -308,7 +308,7 @@ QVariant jetDateValue(const QVariant& value)
         return date.isValid() ? QVariant(date) : QVariant();
     }
     case QMetaType::QString:
-        if (const auto date = parseDate(value.toString()))
+        if (const auto date = dateFromIsoOrDmy(value.toString()))
             return *date;
         return {};
     default:

@@ -75,7 +75,7 @@ TEST(RSaldos, RowsInNameOrder)
 
     dao::Database impressao = dao::Database::OpenDatabase(r.program.file("TEMPO32.MDB"));
     impressao.Execute("Insert Into Temporario (Campo_Texto13) Values ('previous run');");
-    GravaSaldos(r.dados, impressao, 1, QDate(2013, 1, 1));
+    GravaTemporarioSaldos(r.dados, impressao, 1, QDate(2013, 1, 1));
 
     dao::Recordset linhas = impressao.OpenRecordset("Select * From Temporario;", {}, dao::RecordsetType::Snapshot);
     ASSERT_EQ(linhas.RecordCount(), 2);
@@ -94,7 +94,7 @@ TEST(RSaldos, RowsInNameOrder)
         EXPECT_TRUE(linhas.Fields(QStringLiteral("Campo_Texto%1").arg(k)).isNull()) << k;
 
     // A company without active employees leaves an empty table.
-    GravaSaldos(r.dados, impressao, 3, QDate(2013, 1, 1));
+    GravaTemporarioSaldos(r.dados, impressao, 3, QDate(2013, 1, 1));
     EXPECT_EQ(impressao.scalar("Select Count(*) From Temporario;").toInt(), 0);
 }
 
