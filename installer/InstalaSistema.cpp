@@ -131,8 +131,10 @@ void frmPrincipal::Label1_Click()
 
     // 4. The DAO folder and every level above it.
     const QStringList NiveisDAO = NiveisCaminho(CaminhoDAO);
-    for (qsizetype i = NiveisDAO.size() - 1; i >= 0; --i)
-        QDir().mkdir(NiveisDAO.at(i));
+    for (qsizetype i = NiveisDAO.size() - 1; i >= 0; --i) {
+        if (!NiveisDAO.at(i).isEmpty())
+            QDir().mkdir(NiveisDAO.at(i));
+    }
 
     // 5. System files.
     const QString sistema = QStringLiteral("Copiando arquivos de sistema ");

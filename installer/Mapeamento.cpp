@@ -18,7 +18,10 @@ QString PastaWindowsMaquina()
 
 QString PastaSistemaMaquina()
 {
-    return sys::joinPath(PastaWindowsMaquina(), QStringLiteral("system"));
+    // A machine always has its system folder.
+    const QString pasta = sys::joinPath(PastaWindowsMaquina(), QStringLiteral("system"));
+    QDir().mkpath(pasta);
+    return pasta;
 }
 
 QString ArquivoInicio()
