@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -521,6 +522,57 @@ TEST(VekInstall, AFileThatCannotBeReplacedTakesTheRestartPathAndReiniciaFinishes
         EXPECT_EQ(dadoDoRegistro(reg::Root::LocalMachine, instalacao::ChaveControles, "Crystl32.OCX"),
                   sistema + "/Crystl32.OCX");
     }
+}
+
+// Runs a program of the installation as the user would, the driver answering
+// its message boxes; its messages, "title|text".
+QStringList executa(const QString& programa, const char* resposta)
+{
+    QProcess processo;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert("QT_PLUGIN_PATH", ORVAN_TEST_PLUGIN_DIR);
+    ambiente.insert("QT_QPA_GENERIC_PLUGINS", "orvandriver");
+    ambiente.insert("ORVAN_DRIVER_ANSWER", QString::fromUtf8(resposta));
+    processo.setProcessEnvironment(ambiente);
+    processo.start(programa, {});
+    EXPECT_TRUE(processo.waitForFinished(30000));
+    EXPECT_EQ(processo.exitCode(), 0);
+    QStringList mensagens;
+    for (const QString& linha : QString::fromUtf8(processo.readAllStandardOutput()).split("MESSAGE\t", Qt::SkipEmptyParts))
+        mensagens << linha.trimmed().replace('\t', '|');
+    return mensagens;
+}
+
+TEST(VekInstall, PedeRecordsTheRestartOnlyOnYes)
+{
+    Maquina maquina;
+    for (const char* resposta : {"Não", "Sim"}) {
+        SCOPED_TRACE(resposta);
+        const QStringList mensagens = executa(maquina.fonte("Pede"), resposta);
+        ASSERT_EQ(mensagens.size(), 1);
+        EXPECT_TRUE(mensagens.front().startsWith("Alteração nas configurações do sistema|Para concluir a instalação"));
+        EXPECT_EQ(reg::readText(reg::Root::LocalMachine, instalacao::ChaveReinicio, instalacao::ValorReinicio)
+                      .has_value(),
+                  QByteArray(resposta) == "Sim");
+    }
+}
+
+TEST(VekInstall, DesinstaladorRemovesWhatTheInstallerWroteButTheDatabases)
+{
+    Maquina maquina;
+    Maquina::escreve(maquina.fonte("App/Arquivos.lst"), "Orvan\nReinicia\nDesinstalador\nConcluido\nLeiaMe.txt\n");
+    const QString destino = maquina.raiz() + "/Orvan";
+    iniciaInstalador();
+    QTest::mouseClick(instalacao::JanelaPrincipal()->ui->Label1, Qt::LeftButton);
+    ASSERT_TRUE(concluido());
+    Maquina::escreve(destino + "/100326.BAK", "cópia do dia");
+
+    executa(destino + "/Desinstalador", "Não");
+    EXPECT_TRUE(QFileInfo::exists(destino + "/Orvan"));
+    executa(destino + "/Desinstalador", "Sim");
+    EXPECT_EQ(lista(destino), (QStringList{"100326.BAK", "DADOS32.MDB", "LOGON32.MDB", "TEMPO32.MDB"}));
+    EXPECT_FALSE(QFileInfo::exists(maquina.raiz() + "/.local/share/applications/Vek Banco de Horas"));
+    EXPECT_FALSE(QFileInfo::exists(maquina.raiz() + "/Desktop/Vek Banco de Horas.desktop"));
 }
 
 TEST(VekInstall, ASecondCopyEndsAtOnce)
