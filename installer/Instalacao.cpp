@@ -125,8 +125,12 @@ bool EsperaEventos(qint64 pid)
     const QByteArray chamada = LeProc(pid, "syscall");
     bool numero = false;
     const long atual = chamada.split(' ').value(0).toLong(&numero);
-    if (!numero)
-        return false;
+    if (!numero) {
+        // Where a process that is not our child cannot be traced (Yama), the
+        // kernel function it sleeps in still tells it.
+        const QByteArray onde = LeProc(pid, "wchan");
+        return onde.contains("poll") || onde.contains("select");
+    }
     static const long esperas[] = {
 #ifdef SYS_poll
         SYS_poll,
