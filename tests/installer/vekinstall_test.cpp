@@ -399,9 +399,15 @@ TEST(VekInstall, ReinstallationKeepsTheDatabasesAndReplacesTheProgram)
     Maquina::escreve(destino + "/Orvan", "programa antigo");
     Maquina::escreve(destino + "/LeiaMe.txt", "leia-me antigo");
 
+    maquina.escreve(maquina.fonte("Shared/DAO350.DLL"), "dao novo");
     iniciaInstalador();
+    // The DAO path is read back as the registry holds it, the full path of
+    // DAO350.DLL; its folder takes the data-access files.
+    EXPECT_EQ(instalacao::CaminhoDAO, maquina.raiz() + "/.windows/MSAPPS/DAO/DAO350.DLL");
+    EXPECT_TRUE(instalacao::AcoesRegistradas().isEmpty());
     QTest::mouseClick(instalacao::JanelaPrincipal()->ui->Label1, Qt::LeftButton);
     ASSERT_TRUE(concluido());
+    EXPECT_EQ(Maquina::le(maquina.raiz() + "/.windows/MSAPPS/DAO/DAO350.DLL"), "dao novo");
     EXPECT_EQ(dao::Database::OpenDatabase(destino + "/DADOS32.MDB").scalar("Select Descricao From Municipios"),
               "São Paulo");
     EXPECT_EQ(dao::Database::OpenDatabase(destino + "/LOGON32.MDB").scalar("Select Caminho From Configuracao"),
@@ -573,6 +579,21 @@ TEST(VekInstall, DesinstaladorRemovesWhatTheInstallerWroteButTheDatabases)
     EXPECT_EQ(lista(destino), (QStringList{"100326.BAK", "DADOS32.MDB", "LOGON32.MDB", "TEMPO32.MDB"}));
     EXPECT_FALSE(QFileInfo::exists(maquina.raiz() + "/.local/share/applications/Vek Banco de Horas"));
     EXPECT_FALSE(QFileInfo::exists(maquina.raiz() + "/Desktop/Vek Banco de Horas.desktop"));
+}
+
+TEST(VekInstall, AnUnfinishedRestartLeavesTheStartUpFileAlone)
+{
+    Maquina maquina;
+    maquina.escreve(maquina.fonte("WinSys/MSVCRT.DLL"), "msvcrt novo");
+    maquina.escreve(maquina.naRaiz("Autoexec.bat"), "linhas da instalação anterior\r\n");
+    maquina.escreve(maquina.naRaiz("Autoback.vek"), "@echo off\r\n");
+    instalacao::setFalhaRegistro([](const QString& controle) { return controle == "Crystl32.OCX"; });
+    Driver driver("Não");
+    frmPrincipal* principal = iniciaInstalador();
+    EXPECT_THROW(QTest::mouseClick(principal->ui->Label1, Qt::LeftButton), sys::ProgramEnded);
+    EXPECT_EQ(Maquina::le(maquina.naRaiz("Autoexec.bat")), "linhas da instalação anterior\r\n");
+    EXPECT_EQ(Maquina::le(maquina.naRaiz("Autoback.vek")), "@echo off\r\n");
+    EXPECT_EQ(Maquina::le(maquina.raiz() + "/Orvan/Backup/.manifesto"), "MSVCRT.DLL\n");
 }
 
 TEST(VekInstall, ASecondCopyEndsAtOnce)
