@@ -1,10 +1,12 @@
 // What stands here for each value of the installation that only exists on
 // the Windows the installer was written for. Every such mapping is in this
-// one table (Mapeamento.cpp), so that a reader finds them all in one place.
+// one table (the values' code in Mapeamento.cpp), so that a reader finds
+// them all in one place.
 #pragma once
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace instalacao {
 
@@ -86,6 +88,14 @@ inline const QString GrupoDesktop = QStringLiteral("..\\..\\Desktop");
 // --- Staging ----------------------------------------------------------------------
 // The list of the files staged in the destination's Backup folder, beside them.
 inline const QString ManifestoBackup = QStringLiteral(".manifesto");
+
+// --- Platform calls without a counterpart -----------------------------------------
+// Paths: "\" between levels becomes "/".
+// The short (8.3) form of a path in the start-up lines: the path in quotes.
+// CreateProcessA's hidden window: nothing (programs here have no such setting).
+// WaitForInputIdle: the program's main thread blocks waiting for events.
+// PostMessageA of the changed setting to every window: nothing listens here.
+// GetVersionExA: the Windows NT family (FamiliaWindows95 above).
 
 // --- File versions ----------------------------------------------------------------
 // The version block of a file: the version in a shared library's name
