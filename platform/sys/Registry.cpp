@@ -97,5 +97,12 @@ bool writeText(Root root, const QString& keyPath, const QString& valueName, cons
     return writable(settings);
 }
 
+bool removeValue(Root root, const QString& keyPath, const QString& valueName)
+{
+    QSettings settings(fileOf(root), QSettings::IniFormat);
+    settings.remove(groupOf(keyPath) + QLatin1Char('/') + valueName);
+    return writable(settings);
+}
+
 }  // namespace registry
 }  // namespace sys

@@ -30,6 +30,8 @@ std::optional<QString> readText(Root root, const QString& keyPath, const QString
 // Writes a text value into an existing or new key; false when the tree
 // cannot be written.
 bool writeText(Root root, const QString& keyPath, const QString& valueName, const QString& value);
+// Removes a value; true when it is gone (also when it was never there).
+bool removeValue(Root root, const QString& keyPath, const QString& valueName);
 
 }  // namespace registry
 }  // namespace sys

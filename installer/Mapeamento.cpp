@@ -1,0 +1,141 @@
+#include "installer/Mapeamento.h"
+
+#include "platform/sys/Registry.h"
+#include "platform/sys/Sys.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStorageInfo>
+#include <QUrl>
+
+namespace instalacao {
+
+QString PastaWindowsMaquina()
+{
+    return sys::joinPath(sys::machineRoot(), QStringLiteral(".windows"));
+}
+
+QString PastaSistemaMaquina()
+{
+    // A machine always has its system folder.
+    const QString pasta = sys::joinPath(PastaWindowsMaquina(), QStringLiteral("system"));
+    QDir().mkpath(pasta);
+    return pasta;
+}
+
+QString ArquivoInicio()
+{
+    return sys::joinPath(sys::machineRoot(), QStringLiteral("Autoexec.bat"));
+}
+
+QString CopiaArquivoInicio()
+{
+    return sys::joinPath(sys::machineRoot(), QStringLiteral("Autoback.vek"));
+}
+
+QString TravaInstalador()
+{
+    return sys::joinPath(sys::machineRoot(), QStringLiteral(".VekInstall.lck"));
+}
+
+QString DestinoPadrao()
+{
+    return sys::joinPath(sys::machineRoot(), QStringLiteral("Orvan"));
+}
+
+bool CaminhoCompleto(const QString& caminho)
+{
+    return caminho.startsWith(QLatin1Char('/'));
+}
+
+QList<Unidade> UnidadesMontadas()
+{
+    QList<Unidade> unidades;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (volume.isValid() && volume.isReady())
+            unidades.append({volume.rootPath(), volume.isReadOnly()});
+    }
+    return unidades;
+}
+
+QString PastaProgramas()
+{
+    return sys::joinPath(sys::machineRoot(), QStringLiteral(".local/share/applications"));
+}
+
+QString PastaDoGrupo(const QString& grupo)
+{
+    // The desktop, relative to the start menu's programs folder.
+    if (grupo == GrupoDesktop)
+        return sys::joinPath(sys::machineRoot(), QStringLiteral("Desktop"));
+    return sys::joinPath(PastaProgramas(), grupo);
+}
+
+QString EntradaInicioAutomatico()
+{
+    return sys::joinPath(sys::machineRoot(), QStringLiteral(".config/autostart/") + ValorExecutaUmaVez +
+                                                 QStringLiteral(".desktop"));
+}
+
+namespace {
+
+// One argument of Exec= as the desktop-entry rules quote it, then escaped
+// once more as a desktop-entry string value.
+QString ArgumentoExec(const QString& argumento)
+{
+    QString citado = QStringLiteral("\"");
+    for (QChar c : argumento) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            citado += QLatin1Char('\\');
+        citado += c;
+    }
+    citado += QLatin1Char('"');
+    citado.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    citado.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    return citado;
+}
+
+// A value of a desktop entry holds no line break.
+QString Valor(QString texto)
+{
+    texto.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    texto.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    texto.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    return texto;
+}
+
+}  // namespace
+
+QString EntradaDesktop(const QString& nome, const QString& alvo, const QString& argumentos)
+{
+    const QFileInfo info(alvo);
+    QString texto = QStringLiteral("[Desktop Entry]\n");
+    if (info.isExecutable() && !info.isDir()) {
+        QString exec = ArgumentoExec(alvo);
+        for (const QString& argumento : argumentos.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            exec += QLatin1Char(' ') + ArgumentoExec(argumento);
+        texto += QStringLiteral("Type=Application\nExec=") + exec + QStringLiteral("\nPath=") +
+                 Valor(info.absolutePath()) + QStringLiteral("\nTerminal=false\n");
+    } else {
+        // A document opens with the program the desktop gives its kind.
+        texto += QStringLiteral("Type=Link\nURL=") + Valor(QUrl::fromLocalFile(alvo).toString(QUrl::FullyEncoded)) +
+                 QLatin1Char('\n');
+    }
+    texto += QStringLiteral("Name=") + Valor(nome) + QLatin1Char('\n');
+    return texto;
+}
+
+QString VersaoDoNome(const QString& arquivo)
+{
+    static const QRegularExpression versao(QStringLiteral("\\.so\\.(\\d+(?:\\.\\d+)*)$"));
+    const QRegularExpressionMatch achado = versao.match(QFileInfo(arquivo).fileName());
+    if (!achado.hasMatch())
+        return {};
+    QStringList partes = achado.captured(1).split(QLatin1Char('.'));
+    while (partes.size() < 4)
+        partes << QStringLiteral("0");
+    return partes.mid(0, 4).join(QLatin1Char('.'));
+}
+
+}  // namespace instalacao
