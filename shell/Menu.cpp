@@ -7,6 +7,7 @@
 #include "registers/Listas.h"
 #include "reports/RExtrato.h"
 #include "reports/RSaldos.h"
+#include "shell/Atualizacao.h"
 #include "shell/Conf_Rede.h"
 #include "shell/Module1.h"
 #include "shell/Module1Janelas.h"
@@ -33,8 +34,7 @@ Menu::Menu(QWidget* parent)
     ui->MNULUMBRA->setVisible(false);
 
     // Windows that are not part of this build yet.
-    for (QAction* pendente : {ui->mnuAtualizaOnLine, ui->menuSob1})
-        pendente->setEnabled(false);
+    ui->menuSob1->setEnabled(false);
 
     connect(ui->mnusysRede, &QAction::triggered, this, &Menu::mnusysRede_Click);
     connect(ui->mnuBancoHoras, &QAction::triggered, this, &Menu::mnuBancoHoras_Click);
@@ -52,6 +52,7 @@ Menu::Menu(QWidget* parent)
     connect(ui->mnuModelo, &QAction::triggered, this, &Menu::mnuModelo_Click);
     connect(ui->mnuConectaSite, &QAction::triggered, this, &Menu::mnuConectaSite_Click);
     connect(ui->mnusys_sai, &QAction::triggered, this, &Menu::mnusys_sai_Click);
+    connect(ui->mnuAtualizaOnLine, &QAction::triggered, this, [this] { AbreJanela(new Atualizacao(this)); });
 
     CentraForm(this);
     // Without a window manager the maximised state alone does nothing.
