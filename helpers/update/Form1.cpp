@@ -3,6 +3,7 @@
 #include "platform/sys/Process.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Messages.h"
+#include "shell/Module1Janelas.h"
 #include "ui_Form1.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ Form1::Form1(const QString& linhaComando, int espera, QWidget* parent)
 {
     ui->setupUi(this);
     setFixedSize(size());
+    CentraForm(this);
 }
 
 Form1::~Form1()
