@@ -25,8 +25,14 @@ Entrada::Entrada(QWidget* parent)
     ui->Picture1->resize(Logo.size());
     resize(width(), gui::twips(1980));
     ui->Picture2->setGeometry(0, 0, ui->Picture1->width(), ui->Picture1->height());
+    // The logo on the picture box's white, so that a column copied twice
+    // ends as it should.
+    QPixmap branco(Logo.size());
+    branco.fill(Qt::white);
+    QPainter(&branco).drawPixmap(0, 0, Logo);
     Quadro = QPixmap(Logo.size());
     Quadro.fill(Qt::white);
+    Logo = branco;
     ui->Picture2->setPixmap(Quadro);
     Varredura->setInterval(4);
     connect(Varredura, &QTimer::timeout, this, &Entrada::DesenhaColunas);
