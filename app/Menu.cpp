@@ -5,12 +5,15 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
 #include "registers/Listas.h"
+#include "reports/Lumbra.h"
 #include "reports/RExtrato.h"
 #include "reports/RSaldos.h"
+#include "shell/Atualizacao.h"
 #include "shell/Conf_Rede.h"
 #include "shell/Module1.h"
 #include "shell/Module1Janelas.h"
 #include "app/Reorganiza.h"
+#include "shell/Sobre.h"
 #include "timecard/AAA_Hunc.h"
 #include "ui_Menu.h"
 
@@ -32,10 +35,6 @@ Menu::Menu(QWidget* parent)
     setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     ui->MNULUMBRA->setVisible(false);
 
-    // Windows that are not part of this build yet.
-    for (QAction* pendente : {ui->mnuAtualizaOnLine, ui->menuSob1})
-        pendente->setEnabled(false);
-
     connect(ui->mnusysRede, &QAction::triggered, this, &Menu::mnusysRede_Click);
     connect(ui->mnuBancoHoras, &QAction::triggered, this, &Menu::mnuBancoHoras_Click);
     connect(ui->mnusysPrinter, &QAction::triggered, this, &Menu::mnusysPrinter_Click);
@@ -52,6 +51,9 @@ Menu::Menu(QWidget* parent)
     connect(ui->mnuModelo, &QAction::triggered, this, &Menu::mnuModelo_Click);
     connect(ui->mnuConectaSite, &QAction::triggered, this, &Menu::mnuConectaSite_Click);
     connect(ui->mnusys_sai, &QAction::triggered, this, &Menu::mnusys_sai_Click);
+    connect(ui->mnuAtualizaOnLine, &QAction::triggered, this, [this] { AbreJanela(new Atualizacao(this)); });
+    connect(ui->menuSob1, &QAction::triggered, this, [this] { AbreJanela(new Sobre(this)); });
+    connect(ui->MNULUMBRA, &QAction::triggered, this, &Menu::MNULUMBRA_Click);
 
     CentraForm(this);
     // Without a window manager the maximised state alone does nothing.
@@ -195,6 +197,14 @@ void Menu::mnuConectaSite_Click()
     gui::setHourglass();
     gui::shellOpen(sys::buildSetting("ORVAN_HOME_PAGE"));
     gui::setDefaultPointer();
+}
+
+void Menu::MNULUMBRA_Click()
+{
+    // Shown as it is, without the hourglass, and kept until the main window goes.
+    if (!Pesquisa)
+        Pesquisa = new Lumbra(this);
+    gui::showModal(Pesquisa, [this] { Form_Activate(); });
 }
 
 void Menu::mnusys_sai_Click()

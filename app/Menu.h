@@ -7,6 +7,7 @@ class Menu;
 }
 
 class QDialog;
+class Lumbra;
 
 // The main window: a background and the menu from which every feature is
 // reached. Closing it ends the program.
@@ -30,6 +31,9 @@ private:
     void AbreJanela(QDialog* janela);
     void AbreDocumento(const QString& arquivo, const QString& titulo);
 
+    // The survey window is not released after it closes.
+    Lumbra* Pesquisa = nullptr;
+
 private slots:
     void mnusysRede_Click();
     void mnuBancoHoras_Click();
@@ -43,4 +47,5 @@ private slots:
     void mnuModelo_Click();
     void mnuConectaSite_Click();
     void mnusys_sai_Click();
+    void MNULUMBRA_Click();
 };

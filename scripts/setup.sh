@@ -4,7 +4,7 @@
 set -e
 PACKAGES="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev \
 libsqlite3-dev sqlite3 libgtest-dev libgmock-dev googletest libbenchmark-dev \
-poppler-utils fonts-dejavu-core"
+poppler-utils fonts-dejavu-core libxml2-dev libcpp-httplib-dev"
 missing=""
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

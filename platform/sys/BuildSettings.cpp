@@ -19,6 +19,8 @@ QString buildSetting(const char* name)
         return QStringLiteral(ORVAN_UPDATE_ROOT);
     if (std::strcmp(name, "ORVAN_CONNECTION_TEST_HOST") == 0)
         return QStringLiteral(ORVAN_CONNECTION_TEST_HOST);
+    if (std::strcmp(name, "ORVAN_PROGRAM_STAMP") == 0)
+        return QStringLiteral(ORVAN_PROGRAM_STAMP);
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -255,6 +256,17 @@ void replaceFile(const QString& from, const QString& to)
         ::fsync(folder);
         ::close(folder);
     }
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    // An existing file keeps its spelling.
+    QString target = findFile(path);
+    if (target.isEmpty())
+        target = path;
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        fail(QStringLiteral("Não foi possível gravar %1: %2.").arg(target, file.errorString()));
 }
 
 QDate today()

@@ -41,6 +41,11 @@ void copyFile(const QString& from, const QString& to);
 // it, in the same folder), so that the target is always either the old or
 // the new file. Throws std::runtime_error on failure, the target as it was.
 void replaceFile(const QString& from, const QString& to);
+// Writes a whole file via a temporary file in its folder and a rename, so
+// that the file is always either the old or the new one. Throws
+// std::runtime_error with the cause on failure, the file as it was.
+void writeFile(const QString& path, const QByteArray& content);
+
 // The cause of a failed file operation (an errno value), in words for the user.
 QString errorText(int errnum);
 

@@ -5,15 +5,19 @@
 #include "shell/Conf_Rede.h"
 #include "app/Menu.h"
 #include "shell/Module1.h"
+#include "shell/Sobre.h"
+#include "reports/Lumbra.h"
 #include "reports/RExtrato.h"
 #include "reports/RSaldos.h"
 #include "tests/support/ProgramFolder.h"
 #include "timecard/AAA_Hunc.h"
 #include "ui_Conf_Rede.h"
 #include "ui_Menu.h"
+#include "ui_Sobre.h"
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -178,6 +182,36 @@ TEST_F(MenuTest, RegisterEntriesShowTheirLists)
         EXPECT_FALSE(BancoDados.isOpen());
         EXPECT_FALSE(gui::hourglassShown());
     }
+}
+
+// The entries of the Ajuda menu and the hidden one open their windows.
+TEST_F(MenuTest, AjudaEntriesAndTheHiddenSurveyOpenTheirWindows)
+{
+    QTemporaryDir machine;
+    qputenv("ORVAN_MACHINE_ROOT", machine.path().toUtf8());
+    qputenv("ORVAN_CONNECTION_TEST_HOST", "127.0.0.1:1");
+    Menu menu;
+    QStringList abertas;
+    const auto fecha = [&](const std::function<void(QWidget*)>& fechar) {
+        QTimer::singleShot(0, [&, fechar] {
+            QWidget* janela = QApplication::activeModalWidget();
+            ASSERT_NE(janela, nullptr);
+            abertas << janela->metaObject()->className();
+            fechar(janela);
+        });
+    };
+    EXPECT_TRUE(menu.ui->menuSob1->isEnabled());
+    fecha([](QWidget* janela) { static_cast<Sobre*>(janela)->ui->OK->click(); });
+    menu.ui->menuSob1->trigger();
+    // Closes itself after the connection test's message.
+    menu.ui->mnuAtualizaOnLine->trigger();
+    fecha([](QWidget* janela) { janela->close(); });
+    menu.ui->MNULUMBRA->trigger();
+    EXPECT_EQ(abertas, (QStringList{"Sobre", "Lumbra"}));
+    EXPECT_EQ(script.texts().size(), 1);
+    EXPECT_FALSE(gui::hourglassShown());
+    qunsetenv("ORVAN_CONNECTION_TEST_HOST");
+    qunsetenv("ORVAN_MACHINE_ROOT");
 }
 
 }  // namespace

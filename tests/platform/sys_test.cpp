@@ -1,5 +1,6 @@
 // pt-BR number texts and the case-insensitive file services.
 #include "platform/sys/NumberText.h"
+#include "platform/sys/Process.h"
 #include "platform/sys/Registry.h"
 #include "platform/sys/Sys.h"
 #include "tests/support/FileSizeLimit.h"
@@ -182,6 +183,55 @@ TEST(Registry, KeysAndTextValuesUnderTheMachineRoot)
     // Each root key is a tree of its own.
     EXPECT_FALSE(keyExists(Root::CurrentUser, tools));
     qunsetenv("ORVAN_MACHINE_ROOT");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Programs, ProgramForThisMachine)
+{
+    QFile self(QStringLiteral("/proc/self/exe"));
+    ASSERT_TRUE(self.open(QIODevice::ReadOnly));
+    const QByteArray own = self.read(4096);
+    QByteArray otherMachine = own;
+    otherMachine[18] = char(otherMachine[18] ^ 0x7f);
+    QByteArray otherClass = own;
+    otherClass[4] = char(otherClass[4] == 1 ? 2 : 1);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool program;
+    } cases[] = {
+        {"this machine's", own, true},
+        {"another machine's", otherMachine, false},
+        {"another word size", otherClass, false},
+        {"only the header", own.left(64), false},
+        {"empty", {}, false},
+        {"a Windows program", QByteArray("MZ") + QByteArray(4000, '\0'), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sys::isProgramForThisMachine(c.bytes), c.program) << c.name;
+    EXPECT_EQ(sys::programFileName(QStringLiteral("orvan.exe")), QStringLiteral("Orvan"));
+    EXPECT_EQ(sys::programFileName(QStringLiteral("Update.exe")), QStringLiteral("Update"));
+    EXPECT_EQ(sys::programFileName(QStringLiteral("MSINFO32.EXE")), QStringLiteral("MSINFO32.EXE"));
+}
+
+TEST(Files, WriteFileReplacesWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Atualizacao.txt"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("a much longer old content\n");
+    old.close();
+    // Found without regard to case, kept under its own spelling.
+    sys::writeFile(dir.filePath(QStringLiteral("ATUALIZACAO.TXT")), "201402\n");
+    QFile now(path);
+    ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+    EXPECT_EQ(now.readAll(), QByteArray("201402\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Atualizacao.txt"});
+    EXPECT_THROW(sys::writeFile(dir.filePath(QStringLiteral("no/such/folder.txt")), "x"), std::runtime_error);
 }
 
 }  // namespace

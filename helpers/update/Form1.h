@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+namespace Ui {
+class Form1;
+}
+
+// The window of Update, which finishes an online update: it waits for the
+// main program to end, puts the downloaded program in its place and starts
+// it again.
+class Form1 : public QDialog {
+    Q_OBJECT
+
+public:
+    // linhaComando is only shown. espera: how long the main program is given
+    // to end, in milliseconds.
+    explicit Form1(const QString& linhaComando, int espera = 2000, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    Ui::Form1* ui;
+
+    // The whole work, once; returns the program's exit status.
+    int Form_Activate();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QString LinhaComando;
+    int Espera;
+    bool Ativado = false;
+};
+
+// Puts the package ORVAN.EX_ of the folder (name without regard to case) in
+// the place of the program file, executable, in one rename; the package is
+// gone only then. Throws std::runtime_error with the cause, the old program
+// and the package as they were.
+void SubstituiPrograma(const QString& pasta);

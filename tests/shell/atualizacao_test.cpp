@@ -1,0 +1,300 @@
+// The online update against a web server on 127.0.0.1 laid out as the
+// README says: the version page, the downloads and the probe's absence.
+#include "platform/dao/Dao.h"
+#include "platform/net/Net.h"
+#include "platform/sys/Process.h"
+#include "platform/sys/Sys.h"
+#include "platform/ui/Messages.h"
+#include "shell/Atualizacao.h"
+#include "shell/Module1.h"
+#include "tests/support/HttpServer.h"
+#include "tests/support/ProgramFolder.h"
+#include "ui_Atualizacao.h"
+
+#include <QCryptographicHash>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using testing_support::HttpServer;
+using testing_support::ProgramFolder;
+
+namespace {
+
+QByteArray conteudo(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Two templates the report engine reads, other than the installed ones.
+QByteArray novoSaldos()
+{
+    return conteudo(QStringLiteral(ORVAN_FIXTURE_DIR "/Extrato.rpt"));
+}
+QByteArray novoExtrato()
+{
+    return conteudo(QStringLiteral(ORVAN_FIXTURE_DIR "/Saldos.rpt"));
+}
+// A program of this machine.
+QByteArray novoPrograma()
+{
+    QFile self(QStringLiteral("/proc/self/exe"));
+    return self.open(QIODevice::ReadOnly) ? self.read(8192) : QByteArray();
+}
+
+class AtualizacaoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ProgramFolder::copyFromBuild(QStringLiteral("Saldos.rpt"), program.path());
+        ProgramFolder::copyFromBuild(QStringLiteral("Extrato.rpt"), program.path());
+        CaminhoDados = program.path();
+        qputenv("ORVAN_UPDATE_ROOT", server.root().toUtf8());
+        qputenv("ORVAN_CONNECTION_TEST_HOST", QStringLiteral("127.0.0.1:%1").arg(server.port()).toUtf8());
+        qputenv("ORVAN_PROGRAM_STAMP", "201300");
+        sys::setStartProgramHandler([this](const QString& programa, const QStringList& argumentos) {
+            iniciados << programa + " | " + argumentos.join('|');
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        sys::setStartProgramHandler({});
+        for (const char* name : {"ORVAN_UPDATE_ROOT", "ORVAN_CONNECTION_TEST_HOST", "ORVAN_PROGRAM_STAMP"})
+            qunsetenv(name);
+        CaminhoDados.clear();
+    }
+
+    void pagina(const QString& dados, const QString& mais = QString(), const QString& cabecalho = "Vek")
+    {
+        server.answer("/AOL/ORVAN/orvanupdate.asp",
+                      ("<html><body><p id=\"Cabecalho\">" + cabecalho + "</p><table><tr><td id=\"Dados\">" + dados +
+                       "</td></tr></table>" + mais + "</body></html>")
+                          .toUtf8());
+    }
+    void oferece(const QString& nome, const QByteArray& bytes, int status = 200)
+    {
+        server.answer("/AOL/ORVAN/Dados/" + nome, bytes, status);
+    }
+    void estampas(const QByteArray& texto) { ProgramFolder::writeFile(program.file("ATUALIZACAO.TXT"), texto); }
+
+    // Shows the window and runs it until it closed or handled the page.
+    bool roda(Atualizacao& janela)
+    {
+        bool fechou = false;
+        QEventLoop loop;
+        QObject::connect(&janela, &QDialog::finished, &loop, [&] { fechou = true; loop.quit(); });
+        QObject::connect(&janela, &Atualizacao::PaginaTratada, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        janela.open();
+        loop.exec();
+        return fechou;
+    }
+    int downloads() const
+    {
+        int n = 0;
+        for (const auto& request : server.requests())
+            n += request.path.find("/Dados/") != std::string::npos;
+        return n;
+    }
+
+    ProgramFolder program;
+    HttpServer server;
+    gui::Script script;
+    QStringList iniciados;
+};
+
+TEST_F(AtualizacaoTest, NothingForTheRequest)
+{
+    pagina("NADA", QString(), "NADA");
+    Atualizacao janela;
+    EXPECT_TRUE(roda(janela));
+    EXPECT_EQ(script.texts(), QStringList{"Página não disponível no momento, tente novamente mais tarde !!"});
+    EXPECT_EQ(script.shown()[0].title, QStringLiteral("Atenção"));
+    EXPECT_EQ(janela.ui->lblMensagem->text(), QStringLiteral("Página não disponível no momento."));
+    EXPECT_EQ(downloads(), 0);
+    // Made on the way with the first release twice.
+    EXPECT_EQ(conteudo(program.file("ATUALIZACAO.TXT")), QByteArray("201300\n201300\n"));
+}
+
+TEST_F(AtualizacaoTest, UpToDate)
+{
+    qputenv("ORVAN_PROGRAM_STAMP", "201405");
+    estampas("201405\n201406\n");
+    pagina("05!2014@05!2014@06!2014");
+    Atualizacao janela;
+    EXPECT_TRUE(roda(janela));
+    EXPECT_EQ(script.texts(), QStringList{"Atenção: Seu programa já está em dia com as atualizações !"});
+    EXPECT_EQ(janela.ui->lblMensagem->text(), QStringLiteral("O programa já está atualizado."));
+    EXPECT_EQ(downloads(), 0);
+}
+
+TEST_F(AtualizacaoTest, NewerTemplatesAreInstalled)
+{
+    {
+        dao::Database dados = dao::Database::OpenDatabase(program.file("DADOS32.MDB"));
+        dados.Execute("Update Sistema Set Cabecalho1 = ?, Cabecalho2 = Null, Rodape1 = ?, Rodape2 = ?;",
+                      {"Padaria & Cia #1", "a=b&E=x", "Rua 7, nº 10"});
+    }
+    const auto sha = [](const QByteArray& bytes) {
+        return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    };
+    pagina("12!2012@03!2014@04!2014", "<pre id=\"Hashes\">SALDOS.RP_ " + sha(novoSaldos()) + "\nExtratos.rp_ " +
+                                          sha(novoExtrato()).toUpper() + "\n</pre>");
+    oferece("Saldos.rp_", novoSaldos());
+    oferece("Extratos.rp_", novoExtrato());
+    Atualizacao janela;
+    EXPECT_TRUE(roda(janela));
+    EXPECT_EQ(script.texts(), QStringList{"Parabéns, seu programa foi atualizado com sucesso !"});
+    EXPECT_EQ(conteudo(program.file("Saldos.rpt")), novoSaldos());
+    EXPECT_EQ(conteudo(program.file("Extrato.rpt")), novoExtrato());
+    EXPECT_FALSE(sys::fileExists(program.file("Saldos.rp_")));
+    EXPECT_FALSE(sys::fileExists(program.file("Extratos.rp_")));
+    EXPECT_EQ(conteudo(program.file("ATUALIZACAO.TXT")), QByteArray("201403\n201404\n"));
+    EXPECT_TRUE(iniciados.isEmpty());
+
+    // The texts of Sistema arrive whole, whatever they hold.
+    const auto requests = server.requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests[0].path, "/AOL/ORVAN/orvanupdate.asp");
+    const httplib::Params& p = requests[0].params;
+    const auto param = [&](const char* name) {
+        EXPECT_EQ(p.count(name), 1u) << name;
+        return p.count(name) ? p.find(name)->second : std::string();
+    };
+    EXPECT_EQ(param("Cab1"), "Padaria & Cia #1");
+    EXPECT_EQ(param("Cab2"), "");
+    EXPECT_EQ(param("Rod1"), "a=b&E=x");
+    EXPECT_EQ(param("Rod2"), "Rua 7, nº 10");
+    EXPECT_EQ(param("ORIGEM"), "VEK");
+    EXPECT_EQ(param("E"), "");
+    EXPECT_EQ(param("SQL"), "Select MES, ANO from TABELA_COR order by ID;");
+    EXPECT_EQ(p.size(), 7u);
+}
+
+TEST_F(AtualizacaoTest, NewerProgramIsHandedToUpdate)
+{
+    // The local templates are newer than the server's: not fetched, but the
+    // server's stamps are kept all the same.
+    estampas("201310\n201311\n");
+    pagina("01!2014@05!2013@06!2013");
+    oferece("ORVAN.EX_", novoPrograma());
+    Atualizacao janela;
+    janela.findChild<net::ConnectionTest*>()->close();
+    janela.Form_Activate();
+    EXPECT_THROW(janela.Winsock1_Connect(), sys::ProgramEnded);
+    EXPECT_EQ(script.texts(), QStringList{"Para que as atualizações sejam concluídas, o programa será reiniciado "
+                                          "automaticamente."});
+    EXPECT_EQ(iniciados, QStringList{program.file("Update") + " | Diretório: " + program.path()});
+    EXPECT_EQ(conteudo(program.file("ORVAN.EX_")), novoPrograma());
+    EXPECT_EQ(conteudo(program.file("ATUALIZACAO.TXT")), QByteArray("201305\n201306\n"));
+    EXPECT_EQ(downloads(), 1);
+}
+
+TEST_F(AtualizacaoTest, FailedDownloadsInstallNothing)
+{
+    const struct {
+        const char* name;
+        const char* dados;
+        const char* arquivo;
+        QByteArray bytes;
+        int status;
+        QByteArray probe;
+        QString mais;
+    } cases[] = {
+        {"missing on the server", "12!2012@03!2014@12!2012", "Saldos.rp_", "x", 404, {}, {}},
+        {"the probe's answer", "12!2012@03!2014@12!2012", "Saldos.rp_", "<html>sem arquivo</html>", 200,
+         "<html>sem arquivo</html>", {}},
+        {"hash mismatch", "12!2012@03!2014@12!2012", "Saldos.rp_", novoSaldos(), 200, {},
+         "<div id=\"Hashes\">Saldos.rp_ 00ff</div>"},
+        {"template the engine cannot read", "12!2012@03!2014@12!2012", "Saldos.rp_", "{ \"page\": ", 200, {}, {}},
+        {"program of another kind", "01!2014@12!2012@12!2012", "ORVAN.EX_", QByteArray("MZ") + QByteArray(200, 'x'),
+         200, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        script.clear();
+        estampas("  \n201402\n");  // a blank first line: made again
+        pagina(c.dados, c.mais);
+        oferece(c.arquivo, c.bytes, c.status);
+        if (!c.probe.isEmpty())
+            server.answer("/AOL/ORVAN/quorbalindo.buc", c.probe);
+        Atualizacao janela;
+        EXPECT_FALSE(roda(janela));
+        EXPECT_EQ(script.texts(),
+                  QStringList{"Erro: Houve um problema durante o download, por favor, tente novamente mais tarde !"});
+        EXPECT_EQ(janela.ui->lblMensagem->text(), QStringLiteral("Página não disponível no momento."));
+        EXPECT_FALSE(sys::fileExists(program.file(c.arquivo)));
+        EXPECT_EQ(conteudo(program.file("Saldos.rpt")), conteudo(ORVAN_FIXTURE_DIR "/Saldos.rpt"));
+        EXPECT_EQ(conteudo(program.file("ATUALIZACAO.TXT")), QByteArray("201300\n201300\n"));
+        EXPECT_TRUE(iniciados.isEmpty());
+        oferece(c.arquivo, {}, 404);
+        server.answer("/AOL/ORVAN/quorbalindo.buc", "<html>404 Not Found</html>", 404);
+    }
+}
+
+TEST_F(AtualizacaoTest, MalformedPageStopsQuietly)
+{
+    for (const char* dados : {"01!2014@02!2014", "", "xx@yy@zz"}) {
+        SCOPED_TRACE(dados);
+        pagina(dados);
+        Atualizacao janela;
+        EXPECT_FALSE(roda(janela));
+        EXPECT_TRUE(script.texts().isEmpty());
+        EXPECT_EQ(janela.ui->lblMensagem->text(), QStringLiteral("Verificando última versão no site 127.0.0.1"));
+    }
+    EXPECT_EQ(downloads(), 0);
+}
+
+TEST_F(AtualizacaoTest, NoConnection)
+{
+    qputenv("ORVAN_CONNECTION_TEST_HOST", "127.0.0.1:1");
+    Atualizacao janela;
+    EXPECT_TRUE(roda(janela));
+    EXPECT_EQ(janela.ErroDownload, -1);
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown()[0].text, QStringLiteral("Seu computador não está conectado a internet ou o servidor "
+                                                     "da Vek não está disponível no momento.\r\nTente novamente mais "
+                                                     "tarde !!"));
+    EXPECT_EQ(script.shown()[0].icon, gui::Icon::Critical);
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(AtualizacaoTest, PageBeforeActivationIsIgnored)
+{
+    qputenv("ORVAN_CONNECTION_TEST_HOST", "127.0.0.1:1");
+    Atualizacao janela;
+    janela.WebBrowser1_DocumentComplete("<div id=\"Dados\">NADA</div>");
+    EXPECT_TRUE(script.texts().isEmpty());
+    EXPECT_EQ(janela.ui->lblMensagem->text(), QStringLiteral("Verificando a conexão com a internet."));
+}
+
+TEST(Atualizacao, StampsFile)
+{
+    ProgramFolder program;
+    const struct {
+        const char* texto;
+        int saldos;
+        int extratos;
+    } cases[] = {
+        {"201402\r\n201403\r\n", 201402, 201403},
+        {"201405", 201405, 201300},
+        {"", 201300, 201300},
+        {"abc\n201402\n", 201300, 201402},
+    };
+    for (const auto& c : cases) {
+        ProgramFolder::writeFile(program.file("ATUALIZACAO.TXT"), c.texto);
+        const EstampasLocais lidas = LeAtualizacaoTxt(program.file("ATUALIZACAO.TXT"));
+        EXPECT_EQ(lidas.saldos, c.saldos) << c.texto;
+        EXPECT_EQ(lidas.extratos, c.extratos) << c.texto;
+    }
+    EXPECT_EQ(EstampaServidor("03!2014"), 201403);
+    EXPECT_EQ(EstampaServidor(" 12!2013 "), 201312);
+    EXPECT_EQ(EstampaServidor("2014"), std::nullopt);
+    EXPECT_EQ(EstampaServidor("ab!2014"), std::nullopt);
+}
+
+}  // namespace
