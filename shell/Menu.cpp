@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QScreen>
 #include <QStyle>
@@ -42,10 +43,14 @@ Menu::Menu(QWidget* parent)
     connect(ui->mnusys6, &QAction::triggered, this, &Menu::mnusys6_Click);
     connect(ui->mnuFazerBackup, &QAction::triggered, this, &Menu::mnuFazerBackup_Click);
     connect(ui->mnuRestauraBackup, &QAction::triggered, this, &Menu::mnuRestauraBackup_Click);
-    connect(ui->mnuCadEmpresas, &QAction::triggered, this, [this] { AbreJanela(new Empresas(this)); });
-    connect(ui->mnuCadFuncionarios, &QAction::triggered, this, [this] { AbreJanela(new Funcionarios(this)); });
-    connect(ui->mnuCadJornadas, &QAction::triggered, this, [this] { AbreJanela(new Jornadas(this)); });
-    connect(ui->mnuFeriados, &QAction::triggered, this, [this] { AbreJanela(new Feriad(this)); });
+    connect(ui->mnuCadEmpresas, &QAction::triggered, this,
+            [this] { AbreJanela([this] { return new Empresas(this); }); });
+    connect(ui->mnuCadFuncionarios, &QAction::triggered, this,
+            [this] { AbreJanela([this] { return new Funcionarios(this); }); });
+    connect(ui->mnuCadJornadas, &QAction::triggered, this,
+            [this] { AbreJanela([this] { return new Jornadas(this); }); });
+    connect(ui->mnuFeriados, &QAction::triggered, this,
+            [this] { AbreJanela([this] { return new Feriad(this); }); });
     connect(ui->mnuExtrato, &QAction::triggered, this, &Menu::mnuExtrato_Click);
     connect(ui->mnuRelSaldos, &QAction::triggered, this, &Menu::mnuRelSaldos_Click);
     connect(ui->mnuManual, &QAction::triggered, this, &Menu::mnuManual_Click);
@@ -70,9 +75,17 @@ void Menu::Form_Activate()
     gui::setDefaultPointer();
 }
 
-void Menu::AbreJanela(QDialog* janela)
+void Menu::AbreJanela(const std::function<QDialog*()>& cria)
 {
     gui::setHourglass();
+    QDialog* janela = nullptr;
+    try {
+        janela = cria();
+    } catch (const dao::DaoInUse&) {
+        gui::setDefaultPointer();
+        MensagemArquivosEmUso(this);
+        return;
+    }
     gui::showModal(janela, [this] { Form_Activate(); });
     delete janela;
 }
@@ -91,12 +104,12 @@ void Menu::AbreDocumento(const QString& arquivo, const QString& titulo)
 
 void Menu::mnusysRede_Click()
 {
-    AbreJanela(new Conf_Rede(this));
+    AbreJanela([this] { return new Conf_Rede(this); });
 }
 
 void Menu::mnuBancoHoras_Click()
 {
-    AbreJanela(new AAA_Hunc(this));
+    AbreJanela([this] { return new AAA_Hunc(this); });
 }
 
 void Menu::mnusysPrinter_Click()
@@ -108,7 +121,7 @@ void Menu::mnusysPrinter_Click()
 
 void Menu::mnusys6_Click()
 {
-    AbreJanela(new Reorganiza(this));
+    AbreJanela([this] { return new Reorganiza(this); });
 }
 
 void Menu::mnuFazerBackup_Click()
@@ -136,29 +149,52 @@ void Menu::mnuRestauraBackup_Click()
         return;
     }
 
+    const QString copia = sys::joinPath(CaminhoDados, ArquivoRestauracao);
     try {
         // The data database is replaced only while no one has it open.
         dao::FolderLock sozinho(CaminhoDados);
+        // The chosen file is only read, whole, into a copy beside the data:
+        // the copy is what is checked and what takes the data's place, and no
+        // lock file is left where the backup lies.
+        QFile::remove(copia);
+        sys::copyFile(arquivo, copia);
         bool nosso = false;
         try {
-            dao::Database copia = dao::Database::OpenDatabase(arquivo, false, true);
-            nosso = TemTabelas(copia, TabelasDados);
+            dao::Database banco = dao::Database::OpenDatabase(copia, true);
+            nosso = TemTabelas(banco, TabelasDados);
+            if (nosso)
+                VerificaArquivoDados(banco);
+        } catch (const dao::DaoDamaged&) {
+            throw;
         } catch (const dao::DaoInUse&) {
             throw;
         } catch (const dao::DaoError&) {
             // Not a database of ours.
         }
         if (!nosso) {
+            QFile::remove(copia);
             gui::message(QStringLiteral("O arquivo %1 não é uma cópia do Banco de Dados. Nada foi alterado.").arg(arquivo),
                          gui::Icon::Information, QStringLiteral("Atenção"), gui::Buttons::Ok, this);
             return;
         }
-        // Copied beside DADOS32.MDB, then renamed over it.
-        sys::copyFile(arquivo, CaminhoNoDados(ArquivoDados));
+        dao::RepairDatabase(copia);
+        // A journal of the old file would be played into the restored one:
+        // rolled back into the old file, or dropped with a file past opening.
+        const QString dados = CaminhoNoDados(ArquivoDados);
+        if (!RecolheDiario(dados) && QFileInfo::exists(dao::journalOf(dados)) &&
+            !QFile::remove(dao::journalOf(dados)))
+            throw dao::DaoError(QStringLiteral("Não foi possível apagar o arquivo %1.").arg(dao::journalOf(dados)));
+        PoeNoLugar(copia, dados);
     } catch (const dao::DaoInUse&) {
+        QFile::remove(copia);
         MensagemArquivosEmUso(this);
         return;
+    } catch (const dao::DaoDamaged& erro) {
+        QFile::remove(copia);
+        MensagemArquivoDanificado(arquivo, erro.cause(), this);
+        return;
     } catch (const std::runtime_error& erro) {
+        QFile::remove(copia);
         gui::message(QStringLiteral("Não foi possível recuperar a cópia de segurança: %1\r\r"
                                     "O Banco de Dados não foi alterado.")
                          .arg(QString::fromUtf8(erro.what())),
@@ -171,12 +207,12 @@ void Menu::mnuRestauraBackup_Click()
 
 void Menu::mnuExtrato_Click()
 {
-    AbreJanela(new RExtrato(this));
+    AbreJanela([this] { return new RExtrato(this); });
 }
 
 void Menu::mnuRelSaldos_Click()
 {
-    AbreJanela(new RSaldos(this));
+    AbreJanela([this] { return new RSaldos(this); });
 }
 
 void Menu::mnuManual_Click()

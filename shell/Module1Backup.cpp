@@ -6,6 +6,8 @@
 #include "shell/Module1.h"
 #include "shell/Module1Janelas.h"
 
+#include <QDir>
+
 namespace {
 
 const QString TituloBackup = QStringLiteral("Cópia de Arquivo");
@@ -18,6 +20,14 @@ void MensagemArquivosEmUso(QWidget* janela)
 {
     gui::message(QStringLiteral("Verifique se algum usuário está usando o Programa ..."), gui::Icon::Information,
                  QStringLiteral("Erro durante o processamento !!!! "), gui::Buttons::Ok, janela);
+}
+
+void MensagemArquivoDanificado(const QString& arquivo, const QString& causa, QWidget* janela)
+{
+    gui::message(QStringLiteral("O arquivo %1 está danificado:\r%2\r\r"
+                                "Recupere uma cópia de segurança (Sistema > Recuperar Cópia de Segurança).")
+                     .arg(QDir::toNativeSeparators(arquivo), causa),
+                 gui::Icon::Critical, QStringLiteral("Erro durante o processamento !!!! "), gui::Buttons::Ok, janela);
 }
 
 void FazBackup(bool forcado)
@@ -44,6 +54,10 @@ void FazBackup(bool forcado)
     } catch (const dao::DaoInUse&) {
         gui::setDefaultPointer();
         MensagemArquivosEmUso();
+        return;
+    } catch (const dao::DaoDamaged& erro) {
+        gui::setDefaultPointer();
+        MensagemArquivoDanificado(erro.file(), erro.cause());
         return;
     }
     gui::setDefaultPointer();

@@ -26,8 +26,10 @@ struct Holding {
 
 QHash<QString, Holding>& holdings()
 {
-    static QHash<QString, Holding> table;
-    return table;
+    // Never destroyed: a database still open when exit() runs the static
+    // destructors (the display went away) releases its lock through it.
+    static auto* table = new QHash<QString, Holding>;
+    return *table;
 }
 
 // 0, or the errno of the refusal (EAGAIN or EACCES: another process holds

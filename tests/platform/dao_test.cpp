@@ -613,8 +613,9 @@ TEST_F(DaoTest, DatabasesAreIndependentAndMoveOnly)
     Database work = Database::OpenDatabase(path("TEMPO32.MDB"));
     work.Execute("INSERT INTO Temporario (Campo_Memo1) VALUES (?)", {"0123"});
     db.Execute("INSERT INTO Temporario (Campo_Texto13) VALUES (?)", {"Ana"});
+    db.Execute("INSERT INTO Temporario (Campo_Texto13) VALUES (?)", {"Bia"});
     EXPECT_EQ(work.scalar("Select Campo_Memo1 From Temporario"), QString("0123"));  // a memo of digits stays text
-    EXPECT_EQ(count("Select count(*) From Temporario Where Campo_Memo1 Is Null"), 1);
+    EXPECT_EQ(count("Select count(*) From Temporario Where Campo_Memo1 Is Null"), 2);
 
     Recordset rs = db.OpenRecordset("Temporario", {}, RecordsetType::Table);
     Database moved = std::move(db);
@@ -626,7 +627,11 @@ TEST_F(DaoTest, DatabasesAreIndependentAndMoveOnly)
     moved.Close();
     moved.Close();  // harmless
     EXPECT_THROW(rs.Edit(), DaoError);
-    EXPECT_EQ(rs.Fields("Campo_Texto13"), QString("Ana"));  // what was read stays readable
+    // A written row is read back from the file, which is closed now; what was
+    // read stays readable.
+    EXPECT_THROW(rs.Fields("Campo_Texto13"), DaoError);
+    rs.MoveNext();
+    EXPECT_EQ(rs.Fields("Campo_Texto13"), QString("Bia"));
     EXPECT_THROW(moved.OpenRecordset("Temporario"), DaoError);
 }
 

@@ -188,7 +188,10 @@ TEST_F(ReorganizaTest, FailuresStopTheRunWithTheMessageAndLoseNothing)
     script.clear();
     ProgramFolder::writeFile(program.file("LOGON32.MDB"), "danificado");
     inicia(false, true, false);
-    EXPECT_EQ(script.texts(), (QStringList{aviso, pergunta, emUso}));
+    ASSERT_EQ(script.texts().size(), 3);
+    // The message gives the cause too.
+    EXPECT_TRUE(script.texts()[2].startsWith(emUso + "\r\r")) << script.texts()[2].toStdString();
+    EXPECT_TRUE(script.texts()[2].contains(program.file("LOGON32.MDB"))) << script.texts()[2].toStdString();
     EXPECT_EQ(conteudo(dado("DADOS32.MDB")), antes);
     EXPECT_EQ(arquivos(dados), (QStringList{"DADOS32.MDB", "TEMPO32.MDB"}));
     EXPECT_EQ(arquivos(program.path()), (QStringList{"DADOS32.MDB", "LOGON32.MDB", "TEMPO32.MDB"}));
@@ -198,7 +201,8 @@ TEST_F(ReorganizaTest, FailuresStopTheRunWithTheMessageAndLoseNothing)
     script.clear();
     QFile::remove(dado("TEMPO32.MDB"));
     inicia(true, false, true);
-    EXPECT_EQ(script.texts(), (QStringList{aviso, pergunta, emUso}));
+    ASSERT_EQ(script.texts().size(), 3);
+    EXPECT_TRUE(script.texts()[2].startsWith(emUso + "\r\r")) << script.texts()[2].toStdString();
     EXPECT_TRUE(recalculados.isEmpty());
     EXPECT_EQ(conteudo(dado("DADOS32.MDB")), antes);
 }
