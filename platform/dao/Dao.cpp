@@ -782,6 +782,10 @@ Database Database::OpenDatabase(const QString& path, bool exclusive, bool readOn
 
     const QString foreign = QStringLiteral("O arquivo %1 não é um banco de dados do Orvan.").arg(real);
     const QString locked = QStringLiteral("O arquivo %1 está bloqueado por outro programa.").arg(real);
+    // Without waiting out the busy timeout on a file another workstation
+    // holds alone for as long as a backup takes.
+    if (FolderLock::heldAloneElsewhere(QFileInfo(real).absolutePath()))
+        throw DaoInUse(locked, SQLITE_BUSY);
     {
         sqlite3_stmt* probe = nullptr;
         rc = sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &probe, nullptr);

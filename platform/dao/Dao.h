@@ -83,6 +83,10 @@ public:
 
     void release();
 
+    // True when another process holds the folder's lock alone (a backup, a
+    // restore); asks without waiting and makes no lock file.
+    static bool heldAloneElsewhere(const QString& folder);
+
     // The lock file every workstation meets in the folder.
     static const QString fileName;
 

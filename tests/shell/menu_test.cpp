@@ -7,6 +7,7 @@
 #include "shell/Module1.h"
 #include "reports/RExtrato.h"
 #include "reports/RSaldos.h"
+#include "tests/support/OtherWorkstation.h"
 #include "tests/support/ProgramFolder.h"
 #include "timecard/AAA_Hunc.h"
 #include "ui_Conf_Rede.h"
@@ -177,6 +178,36 @@ TEST_F(MenuTest, RegisterEntriesShowTheirLists)
         EXPECT_TRUE(bancoAberto);
         EXPECT_FALSE(BancoDados.isOpen());
         EXPECT_FALSE(gui::hourglassShown());
+    }
+}
+
+// While another workstation has the data alone (a backup, a restore, a
+// reorganisation), a window that needs the data says it is in use and is not
+// shown; nobody is sent looking for the data elsewhere.
+TEST_F(MenuTest, DataWindowsUnderAnotherWorkstationsExclusiveLockSayInUse)
+{
+    Menu menu;
+    testing_support::OtherWorkstation other(program.file("DADOS32.MDB"), "alone");
+    for (QAction* entrada : {menu.ui->mnuBancoHoras, menu.ui->mnuCadEmpresas, menu.ui->mnuCadJornadas,
+                             menu.ui->mnuCadFuncionarios, menu.ui->mnuFeriados, menu.ui->mnuExtrato,
+                             menu.ui->mnuRelSaldos}) {
+        SCOPED_TRACE(entrada->objectName().toStdString());
+        script.clear();
+        QString mostrada;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* janela = QApplication::activeModalWidget()) {
+                mostrada = janela->objectName();
+                janela->close();
+            }
+        });
+        entrada->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(mostrada.isEmpty()) << mostrada.toStdString();
+        ASSERT_EQ(script.texts(), QStringList{"Verifique se algum usuário está usando o Programa ..."});
+        EXPECT_EQ(script.shown()[0].title, QStringLiteral("Erro durante o processamento !!!! "));
+        EXPECT_FALSE(BancoDados.isOpen());
+        EXPECT_FALSE(gui::hourglassShown());
+        EXPECT_EQ(CaminhoDados, program.path());
     }
 }
 
