@@ -6,8 +6,6 @@
 #include "shell/Module1.h"
 #include "shell/Module1Janelas.h"
 
-#include <QDir>
-
 namespace {
 
 const QString TituloBackup = QStringLiteral("Cópia de Arquivo");
@@ -24,10 +22,7 @@ void MensagemArquivosEmUso(QWidget* janela)
 
 void MensagemArquivoDanificado(const QString& arquivo, const QString& causa, QWidget* janela)
 {
-    gui::message(QStringLiteral("O arquivo %1 está danificado:\r%2\r\r"
-                                "Recupere uma cópia de segurança (Sistema > Recuperar Cópia de Segurança).")
-                     .arg(QDir::toNativeSeparators(arquivo), causa),
-                 gui::Icon::Critical, QStringLiteral("Erro durante o processamento !!!! "), gui::Buttons::Ok, janela);
+    gui::message(dao::damagedText(arquivo, causa), gui::Icon::Critical, QStringLiteral("Erro durante o processamento !!!! "), gui::Buttons::Ok, janela);
 }
 
 void FazBackup(bool forcado)

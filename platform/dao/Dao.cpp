@@ -49,8 +49,15 @@ bool DaoError::failsEveryRow() const
     }
 }
 
+QString damagedText(const QString& file, const QString& cause)
+{
+    return QStringLiteral("O arquivo %1 está danificado:\r%2\r\r"
+                          "Recupere uma cópia de segurança (Sistema > Recuperar Cópia de Segurança).")
+        .arg(file, cause);
+}
+
 DaoDamaged::DaoDamaged(const QString& file, const QString& cause, int code)
-    : DaoError(QStringLiteral("O arquivo %1 está danificado: %2").arg(file, cause), code), m_file(file), m_cause(cause)
+    : DaoError(damagedText(file, cause), code), m_file(file), m_cause(cause)
 {
 }
 

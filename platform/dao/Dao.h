@@ -51,8 +51,12 @@ public:
     using DaoError::DaoError;
 };
 
+// What the user is told of a damaged file: its name, the cause, and the way
+// back (restoring a backup).
+QString damagedText(const QString& file, const QString& cause);
+
 // The file is damaged (or holds what none of our files holds): file() names
-// it, cause() says what is wrong in a few lines.
+// it, cause() says what is wrong in a few lines; the message is damagedText.
 class DaoDamaged : public DaoError {
 public:
     DaoDamaged(const QString& file, const QString& cause, int code = 0);
