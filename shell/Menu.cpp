@@ -153,48 +153,52 @@ void Menu::mnuRestauraBackup_Click()
     try {
         // The data database is replaced only while no one has it open.
         dao::FolderLock sozinho(CaminhoDados);
-        // The chosen file is only read, whole, into a copy beside the data:
-        // the copy is what is checked and what takes the data's place, and no
-        // lock file is left where the backup lies.
-        QFile::remove(copia);
-        sys::copyFile(arquivo, copia);
-        bool nosso = false;
         try {
-            dao::Database banco = dao::Database::OpenDatabase(copia, true);
-            nosso = TemTabelas(banco, TabelasDados);
-            if (nosso)
-                VerificaArquivoDados(banco);
-        } catch (const dao::DaoDamaged&) {
-            throw;
-        } catch (const dao::DaoInUse&) {
-            throw;
-        } catch (const dao::DaoError&) {
-            // Not a database of ours.
-        }
-        if (!nosso) {
+            // The chosen file is only read, whole, into a copy beside the
+            // data: the copy is what is checked and what takes the data's
+            // place, and no lock file is left where the backup lies.
             QFile::remove(copia);
-            gui::message(QStringLiteral("O arquivo %1 não é uma cópia do Banco de Dados. Nada foi alterado.").arg(arquivo),
-                         gui::Icon::Information, QStringLiteral("Atenção"), gui::Buttons::Ok, this);
-            return;
+            sys::copyFile(arquivo, copia);
+            bool nosso = false;
+            try {
+                dao::Database banco = dao::Database::OpenDatabase(copia, true);
+                nosso = TemTabelas(banco, TabelasDados);
+                if (nosso)
+                    VerificaArquivoDados(banco);
+            } catch (const dao::DaoDamaged&) {
+                throw;
+            } catch (const dao::DaoInUse&) {
+                throw;
+            } catch (const dao::DaoError&) {
+                // Not a database of ours.
+            }
+            if (!nosso) {
+                QFile::remove(copia);
+                gui::message(
+                    QStringLiteral("O arquivo %1 não é uma cópia do Banco de Dados. Nada foi alterado.").arg(arquivo),
+                    gui::Icon::Information, QStringLiteral("Atenção"), gui::Buttons::Ok, this);
+                return;
+            }
+            dao::RepairDatabase(copia);
+            // A journal of the old file would be played into the restored one:
+            // rolled back into the old file, or dropped with a file past opening.
+            const QString dados = CaminhoNoDados(ArquivoDados);
+            const QString diario = dao::journalOf(dados);
+            if (!RecolheDiario(dados) && QFileInfo::exists(diario) && !QFile::remove(diario))
+                throw dao::DaoError(QStringLiteral("Não foi possível apagar o arquivo %1.").arg(diario));
+            PoeNoLugar(copia, dados);
+        } catch (...) {
+            // Removed while the folder is still ours alone.
+            QFile::remove(copia);
+            throw;
         }
-        dao::RepairDatabase(copia);
-        // A journal of the old file would be played into the restored one:
-        // rolled back into the old file, or dropped with a file past opening.
-        const QString dados = CaminhoNoDados(ArquivoDados);
-        if (!RecolheDiario(dados) && QFileInfo::exists(dao::journalOf(dados)) &&
-            !QFile::remove(dao::journalOf(dados)))
-            throw dao::DaoError(QStringLiteral("Não foi possível apagar o arquivo %1.").arg(dao::journalOf(dados)));
-        PoeNoLugar(copia, dados);
     } catch (const dao::DaoInUse&) {
-        QFile::remove(copia);
         MensagemArquivosEmUso(this);
         return;
     } catch (const dao::DaoDamaged& erro) {
-        QFile::remove(copia);
         MensagemArquivoDanificado(arquivo, erro.cause(), this);
         return;
     } catch (const std::runtime_error& erro) {
-        QFile::remove(copia);
         gui::message(QStringLiteral("Não foi possível recuperar a cópia de segurança: %1\r\r"
                                     "O Banco de Dados não foi alterado.")
                          .arg(QString::fromUtf8(erro.what())),

@@ -248,6 +248,19 @@ TEST_F(Restore, AnotherWorkstationOrAFailedCopyLeavesTheDataWhole)
     EXPECT_EQ(script.shown()[2].text, emUso);
     EXPECT_EQ(data(), before);
 
+    // Another workstation in the middle of its own restore keeps its copy.
+    script.clear();
+    ProgramFolder::writeFile(program.file(ArquivoRestauracao), "a cópia da outra estação");
+    {
+        testing_support::OtherWorkstation restoring(program.file("DADOS32.MDB"), "alone");
+        restore(program.file("050313.BAK"));
+    }
+    ASSERT_EQ(script.shown().size(), 3);
+    EXPECT_EQ(script.shown()[2].text, emUso);
+    EXPECT_TRUE(QFileInfo::exists(program.file(ArquivoRestauracao)));
+    QFile::remove(program.file(ArquivoRestauracao));
+    EXPECT_EQ(data(), before);
+
     // The copy cannot be written whole (the file-size limit, as a full disk).
     script.clear();
     {
