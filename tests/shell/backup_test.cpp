@@ -307,6 +307,22 @@ bool whole(const QString& file)
     return db.scalar("PRAGMA integrity_check").toString() == "ok";
 }
 
+// A damaged data database is not copied into the day's backup: the user is
+// told which file is damaged, and the program goes on.
+TEST_F(Backup, ADamagedDataDatabaseIsNamedAndNotBackedUp)
+{
+    fill(program.file("DADOS32.MDB"));
+    damage(program.file("DADOS32.MDB"));
+    FazBackup(true);
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_TRUE(script.shown()[0].text.startsWith(
+        QStringLiteral("O arquivo %1 está danificado:").arg(program.file("DADOS32.MDB"))))
+        << script.shown()[0].text.toStdString();
+    EXPECT_EQ(script.shown()[0].icon, gui::Icon::Critical);
+    EXPECT_TRUE(files().isEmpty());
+    EXPECT_FALSE(gui::hourglassShown());
+}
+
 // A backup that fails the integrity check, or that holds what our files never
 // do, is refused before anything is replaced; the message names the chosen
 // file, and nothing is left where the backup lies or beside the data.
