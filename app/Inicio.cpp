@@ -201,10 +201,16 @@ void Main()
     }
 
     GaranteModeloTrabalho(CaminhoDados);
+    ApagaSobrasRestauracao();
 
     if (sys::fileExists(sys::joinPath(sys::programFolder(), ArquivoMunicipios))) {
-        AbreBancoDados();
-        ImportaMunicipios();
+        try {
+            AbreBancoDados();
+            ImportaMunicipios();
+        } catch (const dao::DaoInUse&) {
+            // Another workstation has the data alone for now; the next start imports.
+            MensagemArquivosEmUso();
+        }
         BancoDados.Close();
     }
 

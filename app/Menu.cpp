@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QScreen>
 #include <QStyle>
@@ -41,18 +42,22 @@ Menu::Menu(QWidget* parent)
     connect(ui->mnusys6, &QAction::triggered, this, &Menu::mnusys6_Click);
     connect(ui->mnuFazerBackup, &QAction::triggered, this, &Menu::mnuFazerBackup_Click);
     connect(ui->mnuRestauraBackup, &QAction::triggered, this, &Menu::mnuRestauraBackup_Click);
-    connect(ui->mnuCadEmpresas, &QAction::triggered, this, [this] { AbreJanela(new Empresas(this)); });
-    connect(ui->mnuCadFuncionarios, &QAction::triggered, this, [this] { AbreJanela(new Funcionarios(this)); });
-    connect(ui->mnuCadJornadas, &QAction::triggered, this, [this] { AbreJanela(new Jornadas(this)); });
-    connect(ui->mnuFeriados, &QAction::triggered, this, [this] { AbreJanela(new Feriad(this)); });
+    connect(ui->mnuCadEmpresas, &QAction::triggered, this,
+            [this] { AbreJanela([this] { return new Empresas(this); }); });
+    connect(ui->mnuCadFuncionarios, &QAction::triggered, this,
+            [this] { AbreJanela([this] { return new Funcionarios(this); }); });
+    connect(ui->mnuCadJornadas, &QAction::triggered, this,
+            [this] { AbreJanela([this] { return new Jornadas(this); }); });
+    connect(ui->mnuFeriados, &QAction::triggered, this,
+            [this] { AbreJanela([this] { return new Feriad(this); }); });
     connect(ui->mnuExtrato, &QAction::triggered, this, &Menu::mnuExtrato_Click);
     connect(ui->mnuRelSaldos, &QAction::triggered, this, &Menu::mnuRelSaldos_Click);
     connect(ui->mnuManual, &QAction::triggered, this, &Menu::mnuManual_Click);
     connect(ui->mnuModelo, &QAction::triggered, this, &Menu::mnuModelo_Click);
     connect(ui->mnuConectaSite, &QAction::triggered, this, &Menu::mnuConectaSite_Click);
     connect(ui->mnusys_sai, &QAction::triggered, this, &Menu::mnusys_sai_Click);
-    connect(ui->mnuAtualizaOnLine, &QAction::triggered, this, [this] { AbreJanela(new Atualizacao(this)); });
-    connect(ui->menuSob1, &QAction::triggered, this, [this] { AbreJanela(new Sobre(this)); });
+    connect(ui->mnuAtualizaOnLine, &QAction::triggered, this, [this] { AbreJanela([this] { return new Atualizacao(this); }); });
+    connect(ui->menuSob1, &QAction::triggered, this, [this] { AbreJanela([this] { return new Sobre(this); }); });
     connect(ui->MNULUMBRA, &QAction::triggered, this, &Menu::MNULUMBRA_Click);
 
     CentraForm(this);
@@ -72,9 +77,17 @@ void Menu::Form_Activate()
     gui::setDefaultPointer();
 }
 
-void Menu::AbreJanela(QDialog* janela)
+void Menu::AbreJanela(const std::function<QDialog*()>& cria)
 {
     gui::setHourglass();
+    QDialog* janela = nullptr;
+    try {
+        janela = cria();
+    } catch (const dao::DaoInUse&) {
+        gui::setDefaultPointer();
+        MensagemArquivosEmUso(this);
+        return;
+    }
     gui::showModal(janela, [this] { Form_Activate(); });
     delete janela;
 }
@@ -93,12 +106,12 @@ void Menu::AbreDocumento(const QString& arquivo, const QString& titulo)
 
 void Menu::mnusysRede_Click()
 {
-    AbreJanela(new Conf_Rede(this));
+    AbreJanela([this] { return new Conf_Rede(this); });
 }
 
 void Menu::mnuBancoHoras_Click()
 {
-    AbreJanela(new AAA_Hunc(this));
+    AbreJanela([this] { return new AAA_Hunc(this); });
 }
 
 void Menu::mnusysPrinter_Click()
@@ -110,7 +123,7 @@ void Menu::mnusysPrinter_Click()
 
 void Menu::mnusys6_Click()
 {
-    AbreJanela(new Reorganiza(this));
+    AbreJanela([this] { return new Reorganiza(this); });
 }
 
 void Menu::mnuFazerBackup_Click()
@@ -138,27 +151,54 @@ void Menu::mnuRestauraBackup_Click()
         return;
     }
 
+    const QString copia = sys::joinPath(CaminhoDados, ArquivoRestauracao);
     try {
         // The data database is replaced only while no one has it open.
         dao::FolderLock sozinho(CaminhoDados);
-        bool nosso = false;
         try {
-            dao::Database copia = dao::Database::OpenDatabase(arquivo, false, true);
-            nosso = TemTabelas(copia, TabelasDados);
-        } catch (const dao::DaoInUse&) {
+            // The chosen file is only read, whole, into a copy beside the
+            // data: the copy is what is checked and what takes the data's
+            // place, and no lock file is left where the backup lies.
+            QFile::remove(copia);
+            sys::copyFile(arquivo, copia);
+            bool nosso = false;
+            try {
+                dao::Database banco = dao::Database::OpenDatabase(copia, true);
+                nosso = TemTabelas(banco, TabelasDados);
+                if (nosso)
+                    VerificaArquivoDados(banco);
+            } catch (const dao::DaoDamaged&) {
+                throw;
+            } catch (const dao::DaoInUse&) {
+                throw;
+            } catch (const dao::DaoError&) {
+                // Not a database of ours.
+            }
+            if (!nosso) {
+                QFile::remove(copia);
+                gui::message(
+                    QStringLiteral("O arquivo %1 não é uma cópia do Banco de Dados. Nada foi alterado.").arg(arquivo),
+                    gui::Icon::Information, QStringLiteral("Atenção"), gui::Buttons::Ok, this);
+                return;
+            }
+            dao::RepairDatabase(copia);
+            // A journal of the old file would be played into the restored one:
+            // rolled back into the old file, or dropped with a file past opening.
+            const QString dados = CaminhoNoDados(ArquivoDados);
+            const QString diario = dao::journalOf(dados);
+            if (!RecolheDiario(dados) && QFileInfo::exists(diario) && !QFile::remove(diario))
+                throw dao::DaoError(QStringLiteral("Não foi possível apagar o arquivo %1.").arg(diario));
+            PoeNoLugar(copia, dados);
+        } catch (...) {
+            // Removed while the folder is still ours alone.
+            QFile::remove(copia);
             throw;
-        } catch (const dao::DaoError&) {
-            // Not a database of ours.
         }
-        if (!nosso) {
-            gui::message(QStringLiteral("O arquivo %1 não é uma cópia do Banco de Dados. Nada foi alterado.").arg(arquivo),
-                         gui::Icon::Information, QStringLiteral("Atenção"), gui::Buttons::Ok, this);
-            return;
-        }
-        // Copied beside DADOS32.MDB, then renamed over it.
-        sys::copyFile(arquivo, CaminhoNoDados(ArquivoDados));
     } catch (const dao::DaoInUse&) {
         MensagemArquivosEmUso(this);
+        return;
+    } catch (const dao::DaoDamaged& erro) {
+        MensagemArquivoDanificado(arquivo, erro.cause(), this);
         return;
     } catch (const std::runtime_error& erro) {
         gui::message(QStringLiteral("Não foi possível recuperar a cópia de segurança: %1\r\r"
@@ -173,12 +213,12 @@ void Menu::mnuRestauraBackup_Click()
 
 void Menu::mnuExtrato_Click()
 {
-    AbreJanela(new RExtrato(this));
+    AbreJanela([this] { return new RExtrato(this); });
 }
 
 void Menu::mnuRelSaldos_Click()
 {
-    AbreJanela(new RSaldos(this));
+    AbreJanela([this] { return new RSaldos(this); });
 }
 
 void Menu::mnuManual_Click()

@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 namespace Ui {
 class Menu;
 }
@@ -27,8 +29,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Hourglass, the window modally, then released (a fresh load next time).
-    void AbreJanela(QDialog* janela);
+    // Hourglass, the window made and shown modally, then released (a fresh
+    // load next time). A window that cannot open the data because another
+    // workstation has it alone is not shown: the in-use message instead.
+    void AbreJanela(const std::function<QDialog*()>& cria);
     void AbreDocumento(const QString& arquivo, const QString& titulo);
 
     // The survey window is not released after it closes.

@@ -95,6 +95,7 @@ void Reorganiza::Grava_Click()
         return;
 
     gui::setHourglass();
+    const QString tituloErro = QStringLiteral("Erro durante o processamento !!!! ");
     try {
         if (ui->Reparar->isChecked() || ui->Compactar->isChecked()) {
             // Files are replaced only while no one else has them open.
@@ -105,12 +106,37 @@ void Reorganiza::Grava_Click()
             if (ui->Compactar->isChecked())
                 Compacta();
         }
-        if (ui->Recalcular->isChecked())
-            RecalculaFuncionarios();
+        if (ui->Recalcular->isChecked()) {
+            const ResumoRecalculo resumo = RecalculaFuncionarios();
+            if (resumo.Falhas > 0) {
+                gui::setDefaultPointer();
+                QString texto = QStringLiteral("Não foi possível recalcular %1 de %2 funcionário(s); "
+                                               "nenhum mês deles foi alterado.")
+                                    .arg(resumo.Falhas)
+                                    .arg(resumo.Funcionarios);
+                if (resumo.Interrompido)
+                    texto += QStringLiteral("\r\rO recálculo parou no primeiro erro, que atingiria todos os funcionários.");
+                gui::message(texto, gui::Icon::Critical, tituloErro, gui::Buttons::Ok, this);
+                close();
+                return;
+            }
+        }
         ApagaArquivosTrabalho();
-    } catch (const std::exception&) {
+    } catch (const dao::DaoInUse&) {
         gui::setDefaultPointer();
         MensagemArquivosEmUso(this);
+        close();
+        return;
+    } catch (const dao::DaoDamaged& erro) {
+        gui::setDefaultPointer();
+        MensagemArquivoDanificado(erro.file(), erro.cause(), this);
+        close();
+        return;
+    } catch (const std::exception& erro) {
+        gui::setDefaultPointer();
+        gui::message(QStringLiteral("Verifique se algum usuário está usando o Programa ...\r\r%1")
+                         .arg(QString::fromUtf8(erro.what())),
+                     gui::Icon::Information, tituloErro, gui::Buttons::Ok, this);
         close();
         return;
     }
@@ -143,17 +169,19 @@ void Reorganiza::Compacta()
     }
     // Each original stays until its compacted copy takes its place.
     for (int i = 0; i < arquivos.size(); ++i)
-        sys::replaceFile(escritos[i], Caminho(arquivos[i].pasta, arquivos[i].nome));
+        PoeNoLugar(escritos[i], Caminho(arquivos[i].pasta, arquivos[i].nome));
 }
 
-void Reorganiza::RecalculaFuncionarios()
+ResumoRecalculo Reorganiza::RecalculaFuncionarios()
 {
     AbreBancoDados();
+    ResumoRecalculo resumo;
     try {
-        RecalculaCartoes(QString(), {}, QString(), this);
+        resumo = RecalculaCartoes(QString(), {}, QString(), this);
     } catch (...) {
         BancoDados.Close();
         throw;
     }
     BancoDados.Close();
+    return resumo;
 }

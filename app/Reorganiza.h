@@ -1,5 +1,7 @@
 #pragma once
 
+#include "timecard/Recalcula.h"
+
 #include <QDialog>
 
 namespace Ui {
@@ -30,5 +32,5 @@ private slots:
 private:
     void Repara();
     void Compacta();
-    void RecalculaFuncionarios();
+    ResumoRecalculo RecalculaFuncionarios();
 };

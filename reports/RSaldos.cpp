@@ -163,7 +163,13 @@ void RSaldos::Abrir_Click()
 
     // The rows go to a work database of this print alone, so that two
     // workstations printing at once never read each other's rows.
-    AbreBancoDados();
+    try {
+        AbreBancoDados();
+    } catch (const dao::DaoInUse&) {
+        gui::setDefaultPointer();
+        MensagemArquivosEmUso(this);
+        return;
+    }
     const ArquivoTrabalhoDaImpressao limpeza;
     CriaArquivoTrabalho();
     GravaTemporarioSaldos(BancoDados, BancoTrabalho, ui->Cbo_Empresa->currentData().toLongLong(), primeiroMes);

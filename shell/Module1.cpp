@@ -3,8 +3,11 @@
 #include "platform/sys/NumberText.h"
 #include "platform/sys/Sys.h"
 
-#include <QFile>
+#include "EsquemaDados.h"
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -159,6 +162,57 @@ void CompactaEmNovo(const QString& origem, const QString& novo)
     if (!antigo.isEmpty() && !QFile::remove(antigo))
         throw dao::DaoError(QStringLiteral("Não foi possível apagar o arquivo %1.").arg(antigo));
     dao::CompactDatabase(origem, novo);
+}
+
+bool RecolheDiario(const QString& arquivo)
+{
+    const QString diario = dao::journalOf(arquivo);
+    if (!QFileInfo::exists(diario))
+        return true;
+    try {
+        dao::Database::OpenDatabase(arquivo, true).Close();
+    } catch (const dao::DaoInUse&) {
+        throw;
+    } catch (const dao::DaoError&) {
+        return false;
+    }
+    return !QFileInfo::exists(diario);
+}
+
+void PoeNoLugar(const QString& novo, const QString& arquivo)
+{
+    if (!RecolheDiario(arquivo))
+        throw dao::DaoError(QStringLiteral("O diário %1 de uma gravação interrompida não pôde ser desfeito.")
+                                .arg(dao::journalOf(arquivo)));
+    sys::replaceFile(novo, arquivo);
+}
+
+void VerificaArquivoDados(dao::Database& banco)
+{
+    const QString problema = dao::schemaProblem(banco, QString::fromUtf8(EsquemaDados));
+    if (!problema.isEmpty())
+        throw dao::DaoDamaged(banco.path(), problema);
+}
+
+void ApagaSobrasRestauracao()
+{
+    if (CaminhoDados.isEmpty() || !QFileInfo(CaminhoDados).isDir())
+        return;
+    // The hidden copies are those a copy into RESTAURANEW.MDB or (in earlier
+    // versions) into DADOS32.MDB was writing: a dot, the name, a dot and six
+    // letters or digits.
+    static const QRegularExpression sobra(QStringLiteral("^(\\.(RESTAURANEW|DADOS32)\\.MDB\\.[A-Za-z0-9]{6}|RESTAURANEW\\.MDB)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    try {
+        dao::FolderLock sozinho(CaminhoDados);
+        QDir pasta(CaminhoDados);
+        for (const QString& arquivo : pasta.entryList(QDir::Files | QDir::Hidden)) {
+            if (sobra.match(arquivo).hasMatch())
+                pasta.remove(arquivo);
+        }
+    } catch (const dao::DaoError&) {
+        // Another workstation is at work there, or the folder is read-only.
+    }
 }
 
 QVariant AjustaData(QVariant& valor)

@@ -68,8 +68,34 @@ void ApagaArquivosTrabalho();
 QString NomeBackup(const QDate& dia);
 
 // Compacts a database into the new file `novo`; a `novo` left behind by a
-// run that failed is removed first. The original stays as it is.
+// run that failed is removed first. The original stays as it is; a damaged
+// original or copy is refused (dao::DaoDamaged) and leaves no copy.
 void CompactaEmNovo(const QString& origem, const QString& novo);
+
+// Opens the file alone and closes it again, so that a journal a writer that
+// died left beside it is rolled back into it. True when no journal is left
+// (also when there was none); false when the file cannot be opened to take
+// its journal back.
+bool RecolheDiario(const QString& arquivo);
+
+// Puts a finished copy in the place of a database file, never while a
+// journal of the old file lies beside it (SQLite would play it into the new
+// one). Throws dao::DaoError when the journal cannot be rolled back.
+void PoeNoLugar(const QString& novo, const QString& arquivo);
+
+// Refuses (dao::DaoDamaged, naming the file and the cause) a data database
+// that holds what ours never do (a trigger, a view) or lacks a table or a
+// field of ours.
+void VerificaArquivoDados(dao::Database& banco);
+
+// Where a restore copies the chosen backup before it is checked and takes
+// the data database's place.
+inline const QString ArquivoRestauracao = QStringLiteral("RESTAURANEW.MDB");
+
+// Removes from the data folder the copies a restore left when it was killed
+// midway (the checked copy and the half-written hidden ones), unless another
+// workstation is at work in that folder.
+void ApagaSobrasRestauracao();
 
 // --- Shared routines --------------------------------------------------------
 

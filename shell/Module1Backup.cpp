@@ -20,6 +20,11 @@ void MensagemArquivosEmUso(QWidget* janela)
                  QStringLiteral("Erro durante o processamento !!!! "), gui::Buttons::Ok, janela);
 }
 
+void MensagemArquivoDanificado(const QString& arquivo, const QString& causa, QWidget* janela)
+{
+    gui::message(dao::damagedText(arquivo, causa), gui::Icon::Critical, QStringLiteral("Erro durante o processamento !!!! "), gui::Buttons::Ok, janela);
+}
+
 void FazBackup(bool forcado)
 {
     const QString nome = NomeBackup(sys::today());
@@ -44,6 +49,10 @@ void FazBackup(bool forcado)
     } catch (const dao::DaoInUse&) {
         gui::setDefaultPointer();
         MensagemArquivosEmUso();
+        return;
+    } catch (const dao::DaoDamaged& erro) {
+        gui::setDefaultPointer();
+        MensagemArquivoDanificado(erro.file(), erro.cause());
         return;
     }
     gui::setDefaultPointer();

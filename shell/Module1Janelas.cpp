@@ -121,10 +121,19 @@ void AbreBancoDados()
             BancoDados = dao::Database::OpenDatabase(CaminhoNoDados(ArquivoDados));
             // A database of ours that is not the data database (LOGON32.MDB
             // copied over it) cannot serve any window: ask for the right one.
-            if (TemTabelas(BancoDados, TabelasDados))
+            if (TemTabelas(BancoDados, TabelasDados)) {
+                VerificaArquivoDados(BancoDados);
                 return;
+            }
+        } catch (const dao::DaoInUse&) {
+            // Not lost, only taken: looking for it elsewhere would mislead.
+            BancoDados.Close();
+            throw;
+        } catch (const dao::DaoDamaged& erro) {
+            BancoDados.Close();
+            MensagemArquivoDanificado(erro.file(), erro.cause());
         } catch (const dao::DaoError&) {
-            // Every cause gets the same question below.
+            // Every other cause gets the same question below.
         }
         BancoDados.Close();
         const auto resposta = gui::message(

@@ -32,6 +32,10 @@ void CarregaUF(QComboBox* combo);
 
 // Opens DADOS32.MDB of the data folder into BancoDados, asking the user to
 // locate it for as long as it fails; ends the program when the user gives up.
+// A damaged file is named as such before the question. While another
+// workstation has the data folder alone (a backup, a restore, a
+// reorganisation) it throws dao::DaoInUse instead: the data is where it was,
+// and the window that asked shows MensagemArquivosEmUso and gives up.
 void AbreBancoDados();
 
 // Today's backup of the data database, ddmmyy.BAK in the data folder.
@@ -42,6 +46,10 @@ void FazBackup(bool forcado);
 // "Verifique se algum usuário está usando o Programa ...": a run refused or
 // broken off, most often because another workstation has the files open.
 void MensagemArquivosEmUso(QWidget* janela = nullptr);
+
+// A damaged data file (or one holding what ours never do): names the file
+// and the cause (a few lines) and points to restoring a backup.
+void MensagemArquivoDanificado(const QString& arquivo, const QString& causa, QWidget* janela = nullptr);
 
 // Copies the data folder's TEMPO32.MDB to the first free TEMPO001..099.MDB of
 // the program folder and opens it into BancoTrabalho.

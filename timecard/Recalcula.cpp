@@ -64,7 +64,8 @@ void Recalcula::Form_Activate()
         ui->Referencia->setText(QStringLiteral("RECALCULANDO MES ") + mesRef);
         repaint();
     };
-    const ResultadoRecalculo resultado = RecalculaMeses(*pedido, acompanha);
+    m_resultado = RecalculaMeses(*pedido, acompanha);
+    const ResultadoRecalculo& resultado = m_resultado;
     if (resultado.Fim == FimRecalculo::Falhou) {
         const QString quem = resultado.Nome.isEmpty() ? QString::number(pedido->CodFuncionario) : resultado.Nome;
         gui::message(QStringLiteral("Não foi possível recalcular o cartão de ponto de %1 no mês %2.\n"
@@ -75,8 +76,8 @@ void Recalcula::Form_Activate()
     done(QDialog::Accepted);
 }
 
-void RecalculaCartoes(const QString& filtro, const QVariantList& parametros, const QString& referencia,
-                      QWidget* parent)
+ResumoRecalculo RecalculaCartoes(const QString& filtro, const QVariantList& parametros, const QString& referencia,
+                                 QWidget* parent)
 {
     QList<int> codigos;
     {
@@ -88,16 +89,27 @@ void RecalculaCartoes(const QString& filtro, const QVariantList& parametros, con
         for (; !funcionarios.EOF(); funcionarios.MoveNext())
             codigos << funcionarios.Fields(0).toInt();
     }
-    for (const int codigo : codigos) {
+    ResumoRecalculo resumo;
+    resumo.Funcionarios = int(codigos.size());
+    for (int i = 0; i < codigos.size(); ++i) {
         if (executor()) {
-            executor()(codigo, referencia);
+            executor()(codigos[i], referencia);
             continue;
         }
         Recalcula janela(parent);
-        janela.ui->Funcionario->setText(QString::number(codigo));
+        janela.ui->Funcionario->setText(QString::number(codigos[i]));
         janela.ui->Referencia->setText(referencia);
         gui::showModal(&janela);
+        if (janela.resultado().Fim != FimRecalculo::Falhou)
+            continue;
+        ++resumo.Falhas;
+        if (janela.resultado().ErroGeral) {
+            resumo.Falhas += int(codigos.size()) - i - 1;
+            resumo.Interrompido = true;
+            break;
+        }
     }
+    return resumo;
 }
 
 void DefineExecutorRecalculo(ExecutorRecalculo novo)

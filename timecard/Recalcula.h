@@ -1,5 +1,7 @@
 #pragma once
 
+#include "timecard/RecalculoLote.h"
+
 #include <QDialog>
 #include <QString>
 #include <QVariantList>
@@ -28,11 +30,15 @@ public:
     // The activation: the whole run, then the window closes.
     void Form_Activate();
 
+    // How the run went, once the window has closed.
+    const ResultadoRecalculo& resultado() const { return m_resultado; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     bool m_ativada = false;
+    ResultadoRecalculo m_resultado;
 };
 
 // What every caller uses: recalculates the time cards of the employees that
@@ -42,8 +48,16 @@ private:
 // The database BancoDados is open and not in a transaction. A window that
 // guards its activation puts its "*" in place before calling.
 //     RecalculaCartoes("Cod_Empresa = ?", {codEmpresa}, QString(), this);
-void RecalculaCartoes(const QString& filtro, const QVariantList& parametros, const QString& referencia = QString(),
-                      QWidget* parent = nullptr);
+// An employee whose run fails is left as he was and the next one goes on;
+// a failure that every employee would meet alike (a full disk, a read-only
+// file) stops the run there. Returns how it went.
+struct ResumoRecalculo {
+    int Funcionarios = 0;  // employees selected
+    int Falhas = 0;        // employees not recalculated, those never reached included
+    bool Interrompido = false;
+};
+ResumoRecalculo RecalculaCartoes(const QString& filtro, const QVariantList& parametros,
+                                 const QString& referencia = QString(), QWidget* parent = nullptr);
 
 // Tests of the callers put a recorder in place of the window: it receives
 // each employee code and the reference, in order. An empty one restores the

@@ -72,6 +72,7 @@ ResultadoRecalculo RecalculaMeses(const PedidoRecalculo& pedido, const Acompanha
         resultado.Fim = FimRecalculo::Falhou;
         resultado.Meses = 0;
         resultado.Erro = erro.message();
+        resultado.ErroGeral = erro.failsEveryRow();
     } catch (const std::exception& erro) {
         resultado.Fim = FimRecalculo::Falhou;
         resultado.Meses = 0;

@@ -31,6 +31,9 @@ struct ResultadoRecalculo {
     QString MesRef;  // the last month worked on, "MM/YYYY"
     int Meses = 0;   // months recalculated
     QString Erro;    // the database's message when the run failed
+    // The cause lies with the file or the disk (full, read-only, in use,
+    // damaged): every other employee would fail alike.
+    bool ErroGeral = false;
 };
 
 // What a run shows while it works: the employee's name once, then each month

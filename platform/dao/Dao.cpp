@@ -24,8 +24,40 @@ namespace dao {
 using sqlite::Handle;
 using sqlite::Statement;
 
-DaoError::DaoError(const QString& message)
-    : std::runtime_error(message.toStdString()), m_message(message)
+DaoError::DaoError(const QString& message, int code)
+    : std::runtime_error(message.toStdString()), m_message(message), m_code(code)
+{
+}
+
+bool DaoError::failsEveryRow() const
+{
+    switch (m_code & 0xFF) {
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_NOMEM:
+    case SQLITE_PERM:
+    case SQLITE_MISUSE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString damagedText(const QString& file, const QString& cause)
+{
+    return QStringLiteral("O arquivo %1 está danificado:\r%2\r\r"
+                          "Recupere uma cópia de segurança (Sistema > Recuperar Cópia de Segurança).")
+        .arg(file, cause);
+}
+
+DaoDamaged::DaoDamaged(const QString& file, const QString& cause, int code)
+    : DaoError(damagedText(file, cause), code), m_file(file), m_cause(cause)
 {
 }
 
@@ -85,8 +117,20 @@ bool isBusy(int rc)
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+bool isDamage(int rc)
+{
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+const QString closedDatabase = QStringLiteral("O banco de dados não está aberto.");
+
 [[noreturn]] void fail(sqlite3* db, int rc, const QString& sql = {})
 {
+    // Damage says which file and why, never the statement that met it.
+    if (isDamage(rc))
+        throw DaoDamaged(QString::fromUtf8(sqlite3_db_filename(db, "main")), QString::fromUtf8(sqlite3_errmsg(db)),
+                         rc);
     QString message = QStringLiteral("Erro no banco de dados: %1").arg(QString::fromUtf8(sqlite3_errmsg(db)));
     if (isBusy(rc))
         message = QStringLiteral("O banco de dados está em uso por outro usuário. (%1)")
@@ -94,8 +138,8 @@ bool isBusy(int rc)
     if (!sql.isEmpty())
         message += QStringLiteral("\n") + sql.trimmed();
     if (isBusy(rc))
-        throw DaoInUse(message);
-    throw DaoError(message);
+        throw DaoInUse(message, rc);
+    throw DaoError(message, rc);
 }
 
 QString quoted(const QString& identifier)
@@ -709,7 +753,7 @@ namespace {
 sqlite3* openHandle(const std::shared_ptr<Connection>& conn)
 {
     if (!conn || !conn->db)
-        throw DaoError(QStringLiteral("O banco de dados não está aberto."));
+        throw DaoError(closedDatabase, SQLITE_MISUSE);
     return conn->db.get();
 }
 
@@ -736,7 +780,8 @@ Database Database::OpenDatabase(const QString& path, bool exclusive, bool readOn
     conn->db.reset(raw);
     if (rc != SQLITE_OK)
         throw DaoError(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
-                           .arg(real, QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc))));
+                           .arg(real, QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc))),
+                       rc);
     sqlite3* db = conn->db.get();
     sqlite3_busy_timeout(db, busyTimeoutMs);
     if (sqlite::installExtensions(db) != SQLITE_OK)
@@ -744,6 +789,10 @@ Database Database::OpenDatabase(const QString& path, bool exclusive, bool readOn
 
     const QString foreign = QStringLiteral("O arquivo %1 não é um banco de dados do Orvan.").arg(real);
     const QString locked = QStringLiteral("O arquivo %1 está bloqueado por outro programa.").arg(real);
+    // Without waiting out the busy timeout on a file another workstation
+    // holds alone for as long as a backup takes.
+    if (FolderLock::heldAloneElsewhere(QFileInfo(real).absolutePath()))
+        throw DaoInUse(locked, SQLITE_BUSY);
     {
         sqlite3_stmt* probe = nullptr;
         rc = sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &probe, nullptr);
@@ -751,12 +800,13 @@ Database Database::OpenDatabase(const QString& path, bool exclusive, bool readOn
         if (rc == SQLITE_OK)
             rc = sqlite3_step(probe);
         if (isBusy(rc))
-            throw DaoInUse(locked);
+            throw DaoInUse(locked, rc);
         if ((rc & 0xFF) == SQLITE_NOTADB)
-            throw DaoError(foreign);
+            throw DaoError(foreign, rc);
         if (rc != SQLITE_ROW)
             throw DaoError(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
-                               .arg(real, QString::fromUtf8(sqlite3_errmsg(db))));
+                               .arg(real, QString::fromUtf8(sqlite3_errmsg(db))),
+                           rc);
         if (sqlite3_column_int(probe, 0) != sqlite::applicationId)
             throw DaoError(foreign);
     }
@@ -781,7 +831,7 @@ Database Database::OpenDatabase(const QString& path, bool exclusive, bool readOn
         }
     } catch (const DaoError&) {
         if (isBusy(sqlite3_extended_errcode(db)))
-            throw DaoInUse(locked);
+            throw DaoInUse(locked, sqlite3_extended_errcode(db));
         throw;
     }
 
@@ -866,10 +916,11 @@ bool Database::inTransaction() const
 
 // --- Repair and compaction ---------------------------------------------------
 
-void RepairDatabase(const QString& path)
+namespace {
+
+// What SQLite's integrity check finds wrong; empty when the file is whole.
+QStringList integrityProblems(sqlite3* db)
 {
-    Database database = Database::OpenDatabase(path, true);
-    sqlite3* db = database.handle();
     Statement statement = prepare(db, QStringLiteral("PRAGMA integrity_check"));
     QStringList problems;
     while (step(db, statement.get())) {
@@ -877,11 +928,50 @@ void RepairDatabase(const QString& path)
         if (line != QLatin1String("ok"))
             problems << line;
     }
-    statement.reset();
-    database.Close();
+    return problems;
+}
+
+// A few lines are enough to tell what is wrong; SQLite may list hundreds.
+[[noreturn]] void damaged(const QString& path, const QStringList& problems)
+{
+    constexpr int shown = 3;
+    QString cause = problems.mid(0, shown).join(QLatin1Char('\n'));
+    if (problems.size() > shown)
+        cause += QStringLiteral("\n(e mais %1 problema(s))").arg(problems.size() - shown);
+    throw DaoDamaged(path, cause, SQLITE_CORRUPT);
+}
+
+void checkWhole(Database& database)
+{
+    const QStringList problems = integrityProblems(database.handle());
     if (!problems.isEmpty())
-        throw DaoError(QStringLiteral("O arquivo %1 está danificado:\n%2")
-                           .arg(path, problems.mid(0, 5).join(QLatin1Char('\n'))));
+        damaged(database.path(), problems);
+}
+
+// Checks a file without opening it as a database of a folder: no lock file
+// is made beside it.
+void checkWhole(const QString& path)
+{
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    Handle db(raw);
+    if (rc != SQLITE_OK)
+        throw DaoError(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
+                           .arg(path, QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc))),
+                       rc);
+    if (sqlite::installExtensions(db.get()) != SQLITE_OK)
+        fail(db.get(), sqlite3_errcode(db.get()));
+    const QStringList problems = integrityProblems(db.get());
+    if (!problems.isEmpty())
+        damaged(path, problems);
+}
+
+}  // namespace
+
+void RepairDatabase(const QString& path)
+{
+    Database database = Database::OpenDatabase(path, true);
+    checkWhole(database);
 }
 
 void CompactDatabase(const QString& from, const QString& to)
@@ -889,6 +979,9 @@ void CompactDatabase(const QString& from, const QString& to)
     Database database = Database::OpenDatabase(from, true);
     if (QFileInfo::exists(to) || sys::fileExists(to))
         throw DaoError(QStringLiteral("O arquivo %1 já existe.").arg(to));
+    // VACUUM INTO copies what it can reach: a damaged original would lose
+    // rows without a word.
+    checkWhole(database);
     const auto discard = [&to] { QFile::remove(to); };
     try {
         database.Execute(QStringLiteral("VACUUM INTO ?"), {to});
@@ -897,12 +990,107 @@ void CompactDatabase(const QString& from, const QString& to)
         if (!copy.open(QIODevice::ReadWrite) || ::fsync(copy.handle()) != 0)
             throw DaoError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(to));
         copy.setPermissions(QFile::permissions(database.path()));
+        copy.close();
+        checkWhole(to);
     } catch (...) {
         database.Close();
         discard();
         throw;
     }
     database.Close();
+}
+
+QString journalOf(const QString& path)
+{
+    return path + QStringLiteral("-journal");
+}
+
+namespace {
+
+struct TableColumns {
+    QString name;
+    QStringList columns;
+};
+// The tables of a database by their case-folded names.
+using Columns = QHash<QString, TableColumns>;
+
+QString textAt(sqlite3_stmt* statement, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)));
+}
+
+Columns columnsOf(sqlite3* db)
+{
+    Columns columns;
+    Statement tables =
+        prepare(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
+    while (step(db, tables.get())) {
+        TableColumns table{textAt(tables.get(), 0), {}};
+        Statement info = prepare(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+        bindValue(db, info.get(), 1, table.name);
+        while (step(db, info.get()))
+            table.columns << textAt(info.get(), 0);
+        columns.insert(table.name.toCaseFolded(), table);
+    }
+    return columns;
+}
+
+// The tables a script makes, worked out once per script.
+const Columns& scriptColumns(const QString& script)
+{
+    static QHash<QString, Columns> known;
+    const auto it = known.constFind(script);
+    if (it != known.constEnd())
+        return it.value();
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Handle db(raw);
+    if (rc != SQLITE_OK || sqlite::installExtensions(db.get()) != SQLITE_OK)
+        throw DaoError(QStringLiteral("Não foi possível ler o esquema do banco de dados."), rc);
+    rc = sqlite3_exec(db.get(), script.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(db.get(), rc);
+    return *known.insert(script, columnsOf(db.get()));
+}
+
+}  // namespace
+
+QString schemaProblem(Database& database, const QString& schemaScript)
+{
+    sqlite3* db = database.handle();
+    if (!db)
+        throw DaoError(closedDatabase, SQLITE_MISUSE);
+    {
+        Statement foreign = prepare(db, QStringLiteral("SELECT type, name FROM sqlite_master "
+                                                       "WHERE type NOT IN ('table', 'index') ORDER BY type, name"));
+        if (step(db, foreign.get())) {
+            const QString type = textAt(foreign.get(), 0);
+            const QString name = textAt(foreign.get(), 1);
+            if (type == QLatin1String("trigger"))
+                return QStringLiteral("contém o gatilho (trigger) %1, que não faz parte do sistema.").arg(name);
+            if (type == QLatin1String("view"))
+                return QStringLiteral("contém a consulta (view) %1, que não faz parte do sistema.").arg(name);
+            return QStringLiteral("contém o objeto %1 (%2), que não faz parte do sistema.").arg(name, type);
+        }
+    }
+    const Columns& expected = scriptColumns(schemaScript);
+    const Columns present = columnsOf(db);
+    QStringList tables = expected.keys();
+    tables.sort();
+    for (const QString& key : tables) {
+        const TableColumns& table = expected.value(key);
+        const auto it = present.constFind(key);
+        if (it == present.constEnd())
+            return QStringLiteral("falta a tabela %1.").arg(table.name);
+        QStringList missing;
+        for (const QString& column : table.columns) {
+            if (!it->columns.contains(column, Qt::CaseInsensitive))
+                missing << column;
+        }
+        if (!missing.isEmpty())
+            return QStringLiteral("faltam na tabela %1 os campos %2.").arg(table.name, missing.join(QStringLiteral(", ")));
+    }
+    return {};
 }
 
 // --- Recordset ----------------------------------------------------------------
@@ -940,7 +1128,7 @@ struct Recordset::Impl {
     sqlite3* db() const
     {
         if (!conn || !conn->db)
-            throw DaoError(QStringLiteral("O banco de dados deste conjunto de registros foi fechado."));
+            throw DaoError(QStringLiteral("O banco de dados deste conjunto de registros foi fechado."), SQLITE_MISUSE);
         return conn->db.get();
     }
 
@@ -964,28 +1152,29 @@ struct Recordset::Impl {
 
     // A row as the table holds it. A written row is read back when it is
     // next looked at, not at the write: a batch that writes each row once
-    // never reads it again. A row gone meanwhile keeps the values written.
+    // never reads it again. A row gone meanwhile keeps the values written;
+    // any other failure of the read is the caller's.
     const Row& row(int i) const
     {
         Row& row = rows[i];
         if (row.written) {
-            try {
-                row = reread(row.rowid);
-            } catch (const DaoError&) {
+            if (std::optional<Row> stored = reread(row.rowid))
+                row = std::move(*stored);
+            else
                 row.written = false;
-            }
         }
         return row;
     }
 
-    // Reads the stored row back, so the set shows what the table holds.
-    Row reread(qint64 rowid) const
+    // Reads the stored row back, so the set shows what the table holds;
+    // nothing when the row is no longer there.
+    std::optional<Row> reread(qint64 rowid) const
     {
         sqlite3* handle = db();
         const Lease statement = Lease::of(*conn, shape->reread);
         bindValue(handle, statement.get(), 1, rowid);
         if (!step(handle, statement.get()))
-            throw DaoError(QStringLiteral("O registro foi excluído por outro usuário."));
+            return std::nullopt;
         return shape->row(statement.get());
     }
 

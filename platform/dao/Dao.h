@@ -31,17 +31,41 @@ namespace dao {
 
 class DaoError : public std::runtime_error {
 public:
-    explicit DaoError(const QString& message);
+    // code: SQLite's result code when the failure came from it, 0 otherwise.
+    explicit DaoError(const QString& message, int code = 0);
     QString message() const { return m_message; }
+    int code() const { return m_code; }
+    // The cause lies with the file, the disk or the connection (full,
+    // read-only, in use, damaged, closed), not with the rows at hand: the
+    // same work on other rows would fail alike.
+    bool failsEveryRow() const;
 
 private:
     QString m_message;
+    int m_code = 0;
 };
 
 // Refused because another user has the file or its folder open.
 class DaoInUse : public DaoError {
 public:
     using DaoError::DaoError;
+};
+
+// What the user is told of a damaged file: its name, the cause, and the way
+// back (restoring a backup).
+QString damagedText(const QString& file, const QString& cause);
+
+// The file is damaged (or holds what none of our files holds): file() names
+// it, cause() says what is wrong in a few lines; the message is damagedText.
+class DaoDamaged : public DaoError {
+public:
+    DaoDamaged(const QString& file, const QString& cause, int code = 0);
+    QString file() const { return m_file; }
+    QString cause() const { return m_cause; }
+
+private:
+    QString m_file;
+    QString m_cause;
 };
 
 // The lock of the databases of one folder, across processes and
@@ -62,6 +86,10 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
 
     void release();
+
+    // True when another process holds the folder's lock alone (a backup, a
+    // restore); asks without waiting and makes no lock file.
+    static bool heldAloneElsewhere(const QString& folder);
 
     // The lock file every workstation meets in the folder.
     static const QString fileName;
@@ -202,14 +230,25 @@ private:
 };
 
 // DBEngine.RepairDatabase. SQLite has nothing to mend: the whole file is
-// checked and a damaged one is an error. Needs the folder to itself.
+// checked and a damaged one is an error (DaoDamaged). Opening it rolls a
+// crashed writer's journal back into it. Needs the folder to itself.
 void RepairDatabase(const QString& path);
 
 // DBEngine.CompactDatabase: writes a compacted copy of `from` into `to`,
-// which must not exist yet; `from` is left as it was. The copy is on the
-// disk when this returns, and has the original's permissions. Needs the
-// folder of `from` to itself.
+// which must not exist yet; `from` is left as it was. Both the original and
+// the copy are checked whole (DaoDamaged; no copy is left then). The copy is
+// on the disk when this returns, and has the original's permissions. Needs
+// the folder of `from` to itself.
 void CompactDatabase(const QString& from, const QString& to);
+
+// The rollback journal SQLite keeps beside a file while a write is under
+// way; left by a writer that died, it is played back at the next open.
+QString journalOf(const QString& path);
+
+// What makes an open database unlike the one the schema script makes: a
+// trigger or a view (our files hold only tables and indexes), or a table of
+// the script that is missing or lacks columns. Empty when nothing is.
+QString schemaProblem(Database& db, const QString& schemaScript);
 
 // Text comparison as the data database does it: case- and accent-insensitive.
 int compareText(const QString& a, const QString& b);

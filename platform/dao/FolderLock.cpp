@@ -26,8 +26,10 @@ struct Holding {
 
 QHash<QString, Holding>& holdings()
 {
-    static QHash<QString, Holding> table;
-    return table;
+    // Never destroyed: a database still open when exit() runs the static
+    // destructors (the display went away) releases its lock through it.
+    static auto* table = new QHash<QString, Holding>;
+    return *table;
 }
 
 // 0, or the errno of the refusal (EAGAIN or EACCES: another process holds
@@ -46,6 +48,14 @@ int setLock(int fd, short type) noexcept
     return 0;
 }
 
+// One entry per folder however it is spelt.
+QString keyOf(const QString& folder)
+{
+    const QFileInfo info(folder);
+    const QString key = info.canonicalFilePath();
+    return key.isEmpty() ? info.absoluteFilePath() : key;
+}
+
 QString inUse(const QString& folder)
 {
     return QStringLiteral("Os arquivos da pasta %1 estão em uso por outro usuário.").arg(QDir::toNativeSeparators(folder));
@@ -60,10 +70,7 @@ struct FolderLock::Impl {
 
 FolderLock::FolderLock(const QString& folder, Mode mode)
 {
-    const QFileInfo info(folder);
-    QString key = info.canonicalFilePath();
-    if (key.isEmpty())
-        key = info.absoluteFilePath();
+    const QString key = keyOf(folder);
     auto& table = holdings();
     auto it = table.find(key);
 
@@ -93,6 +100,25 @@ FolderLock::FolderLock(const QString& folder, Mode mode)
     d = std::make_unique<Impl>();
     d->key = key;
     d->mode = mode;
+}
+
+bool FolderLock::heldAloneElsewhere(const QString& folder)
+{
+    const QString key = keyOf(folder);
+    // Holding it ourselves, no one else holds it alone; and closing a second
+    // descriptor of the file would drop our lock.
+    if (holdings().contains(key))
+        return false;
+    const QByteArray path = QFile::encodeName(QDir(key).filePath(fileName));
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd == -1)
+        return false;
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    const bool held = fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type == F_WRLCK;
+    ::close(fd);
+    return held;
 }
 
 FolderLock::~FolderLock()

@@ -18,6 +18,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QToolBar>
 
 #include <algorithm>
@@ -588,21 +589,42 @@ void printDocument(const Document& doc, QPrinter& printer)
     painter.end();
 }
 
-bool writePdf(const Document& doc, const QString& path)
+bool writePdf(const Document& doc, const QString& path, QString* cause)
 {
-    QPdfWriter writer(path);
-    writer.setPageLayout(doc.layout);
-    writer.setTitle(doc.title);
-    writer.setCreator(sys::programTitle);
-    QPainter painter;
-    if (!painter.begin(&writer))
+    // A full disk must not leave a cut or empty PDF where a good one was.
+    QSaveFile file(path);
+    const auto failed = [&] {
+        if (cause)
+            *cause = file.errorString();
+        file.cancelWriting();
         return false;
-    for (int i = 0; i < int(doc.pages.size()); ++i) {
-        if (i > 0)
-            writer.newPage();
-        paintPage(painter, doc, i);
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return failed();
+    {
+        QPdfWriter writer(&file);
+        writer.setPageLayout(doc.layout);
+        writer.setTitle(doc.title);
+        writer.setCreator(sys::programTitle);
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return failed();
+        for (int i = 0; i < int(doc.pages.size()); ++i) {
+            if (i > 0)
+                writer.newPage();
+            paintPage(painter, doc, i);
+        }
+        if (!painter.end())
+            return failed();
     }
-    return painter.end();
+    if (file.error() != QFileDevice::NoError || file.size() == 0)
+        return failed();
+    if (!file.commit()) {
+        if (cause)
+            *cause = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 namespace {
@@ -619,9 +641,11 @@ void saveAsPdf(const Document& doc, QWidget* parent)
     QString target = *path;
     if (QFileInfo(target).suffix().isEmpty())
         target += QStringLiteral(".pdf");
-    if (!writePdf(doc, target))
-        gui::message(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(target), gui::Icon::Critical,
-                     QString(), gui::Buttons::Ok, parent);
+    QString cause;
+    if (!writePdf(doc, target, &cause))
+        gui::message(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(target) +
+                         (cause.isEmpty() ? QString() : QStringLiteral("\r\r") + cause),
+                     gui::Icon::Critical, QString(), gui::Buttons::Ok, parent);
 }
 
 }  // namespace

@@ -162,8 +162,10 @@ Document layout(const Template& t, const Data& data, const QMap<QString, QString
 void paintPage(QPainter& painter, const Document& doc, int page);
 // Draws every page on a printer (or the preview's printer) already set up.
 void printDocument(const Document& doc, QPrinter& printer);
-// Writes the document as a PDF file; false when the file cannot be written.
-bool writePdf(const Document& doc, const QString& path);
+// Writes the document as a PDF file: into a temporary file beside it, which
+// takes its place only once written whole. False when it cannot be written
+// (cause, when given, says why); an existing file is then left as it was.
+bool writePdf(const Document& doc, const QString& path, QString* cause = nullptr);
 
 // Shows the document in the print preview, titled with its title, with Print
 // (the printer chosen in "Configurar Impressora") and Save as PDF. Modal.

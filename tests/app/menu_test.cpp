@@ -9,6 +9,7 @@
 #include "reports/Lumbra.h"
 #include "reports/RExtrato.h"
 #include "reports/RSaldos.h"
+#include "tests/support/OtherWorkstation.h"
 #include "tests/support/ProgramFolder.h"
 #include "timecard/AAA_Hunc.h"
 #include "ui_Conf_Rede.h"
@@ -212,6 +213,36 @@ TEST_F(MenuTest, AjudaEntriesAndTheHiddenSurveyOpenTheirWindows)
     EXPECT_FALSE(gui::hourglassShown());
     qunsetenv("ORVAN_CONNECTION_TEST_HOST");
     qunsetenv("ORVAN_MACHINE_ROOT");
+}
+
+// While another workstation has the data alone (a backup, a restore, a
+// reorganisation), a window that needs the data says it is in use and is not
+// shown; nobody is sent looking for the data elsewhere.
+TEST_F(MenuTest, DataWindowsUnderAnotherWorkstationsExclusiveLockSayInUse)
+{
+    Menu menu;
+    testing_support::OtherWorkstation other(program.file("DADOS32.MDB"), "alone");
+    for (QAction* entrada : {menu.ui->mnuBancoHoras, menu.ui->mnuCadEmpresas, menu.ui->mnuCadJornadas,
+                             menu.ui->mnuCadFuncionarios, menu.ui->mnuFeriados, menu.ui->mnuExtrato,
+                             menu.ui->mnuRelSaldos}) {
+        SCOPED_TRACE(entrada->objectName().toStdString());
+        script.clear();
+        QString mostrada;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* janela = QApplication::activeModalWidget()) {
+                mostrada = janela->objectName();
+                janela->close();
+            }
+        });
+        entrada->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(mostrada.isEmpty()) << mostrada.toStdString();
+        ASSERT_EQ(script.texts(), QStringList{"Verifique se algum usuário está usando o Programa ..."});
+        EXPECT_EQ(script.shown()[0].title, QStringLiteral("Erro durante o processamento !!!! "));
+        EXPECT_FALSE(BancoDados.isOpen());
+        EXPECT_FALSE(gui::hourglassShown());
+        EXPECT_EQ(CaminhoDados, program.path());
+    }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ enum class Situacao {
     Plain,          // the program folder as the build makes it
     LockLeft,       // a lock file that a dead copy or a power cut left
     LockHeld,       // another copy holds the lock
+    WithEmployee,   // one employee with a day on his time card
     DataMissing,    // the stored data folder holds no DADOS32.MDB
     RunTimeError,   // LOGON32.MDB without its table
     ReadOnlyFolder, // the user cannot write in the program folder
@@ -110,6 +111,7 @@ TEST(Programa, EveryEndReleasesTheLockAndGivesItsStatus)
         {"No to the data question", Situacao::DataMissing, "sair", "Não", nullptr, 0,
          "ATENÇÃO! ARQUIVO NÃO ENCONTRADO|"},
         {"the display goes away", Situacao::Plain, "exit", "", nullptr, 1, ""},
+        {"the display goes away with the time card open", Situacao::WithEmployee, "exit-cartao", "", nullptr, 1, ""},
         {"run-time error", Situacao::RunTimeError, "sair", "", nullptr, 1, "Orvan|Erro de execução"},
         {"read-only program folder", Situacao::ReadOnlyFolder, "sair", "", nullptr, 1,
          "não há permissão para gravar na pasta"},
@@ -140,6 +142,15 @@ TEST(Programa, EveryEndReleasesTheLockAndGivesItsStatus)
         }
         if (c.situacao == Situacao::LockHeld) {
             ASSERT_EQ(sys::takeInstanceLock(lock), sys::InstanceLock::Taken);
+        }
+        if (c.situacao == Situacao::WithEmployee) {
+            dao::Database dados = dao::Database::OpenDatabase(QString::fromStdString((folder / "DADOS32.MDB").string()));
+            dados.Execute("Insert Into Empresas (Cod_Empresa, Descricao) Values (1, 'Alfa');");
+            dados.Execute("Insert Into Jornadas (Cod_Jornada, Descricao) Values (1, 'Comercial');");
+            dados.Execute("Insert Into Funcionarios (Cod_Funcionario, Nome, Cod_Empresa, Cod_Jornada, Ativo) "
+                          "Values (10, 'Ana', 1, 1, 1);");
+            dados.Execute("Insert Into Banco_Horas (Cod_Empresa, Cod_Funcionario, Data) Values (1, 10, ?);",
+                          {QDate(2013, 3, 4)});
         }
         if (c.situacao == Situacao::DataMissing) {
             dao::Database logon = dao::Database::OpenDatabase(QString::fromStdString((folder / "LOGON32.MDB").string()));

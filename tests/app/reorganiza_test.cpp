@@ -5,6 +5,7 @@
 #include "platform/ui/Windows.h"
 #include "shell/Module1.h"
 #include "app/Reorganiza.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/OtherWorkstation.h"
 #include "tests/support/ProgramFolder.h"
 #include "timecard/Recalcula.h"
@@ -188,7 +189,10 @@ TEST_F(ReorganizaTest, FailuresStopTheRunWithTheMessageAndLoseNothing)
     script.clear();
     ProgramFolder::writeFile(program.file("LOGON32.MDB"), "danificado");
     inicia(false, true, false);
-    EXPECT_EQ(script.texts(), (QStringList{aviso, pergunta, emUso}));
+    ASSERT_EQ(script.texts().size(), 3);
+    // The message gives the cause too.
+    EXPECT_TRUE(script.texts()[2].startsWith(emUso + "\r\r")) << script.texts()[2].toStdString();
+    EXPECT_TRUE(script.texts()[2].contains(program.file("LOGON32.MDB"))) << script.texts()[2].toStdString();
     EXPECT_EQ(conteudo(dado("DADOS32.MDB")), antes);
     EXPECT_EQ(arquivos(dados), (QStringList{"DADOS32.MDB", "TEMPO32.MDB"}));
     EXPECT_EQ(arquivos(program.path()), (QStringList{"DADOS32.MDB", "LOGON32.MDB", "TEMPO32.MDB"}));
@@ -198,7 +202,8 @@ TEST_F(ReorganizaTest, FailuresStopTheRunWithTheMessageAndLoseNothing)
     script.clear();
     QFile::remove(dado("TEMPO32.MDB"));
     inicia(true, false, true);
-    EXPECT_EQ(script.texts(), (QStringList{aviso, pergunta, emUso}));
+    ASSERT_EQ(script.texts().size(), 3);
+    EXPECT_TRUE(script.texts()[2].startsWith(emUso + "\r\r")) << script.texts()[2].toStdString();
     EXPECT_TRUE(recalculados.isEmpty());
     EXPECT_EQ(conteudo(dado("DADOS32.MDB")), antes);
 }
@@ -212,6 +217,70 @@ TEST_F(ReorganizaTest, NoEmployeesOpensAndClosesTheDataOnly)
     inicia(false, false, true);
     EXPECT_EQ(script.texts(), (QStringList{aviso, pergunta, sucesso}));
     EXPECT_TRUE(recalculados.isEmpty());
+    EXPECT_FALSE(BancoDados.isOpen());
+}
+
+// A damaged data file is neither "repaired" nor compacted into a copy that
+// silently lacks what sat on the damaged pages: the run stops, names the
+// file, and leaves it as it was.
+TEST_F(ReorganizaTest, ADamagedFileIsNamedAndLeftAsItWas)
+{
+    {
+        dao::Database db = dao::Database::OpenDatabase(dado("DADOS32.MDB"));
+        dao::inTransaction(db, [&] {
+            for (int i = 0; i < 1500; ++i)
+                db.Execute("Insert Into Temporario (Campo_Memo1) Values (?);", {QString(600, QChar('a' + i % 26))});
+        });
+    }
+    QFile f(dado("DADOS32.MDB"));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(f.size() / 2);
+    f.write(QByteArray(8 * 1024, '\x5A'));
+    f.close();
+    const QByteArray antes = conteudo(dado("DADOS32.MDB"));
+    for (const bool reparar : {true, false}) {
+        SCOPED_TRACE(reparar ? "repair" : "compaction alone");
+        script.clear();
+        inicia(reparar, !reparar, false);
+        ASSERT_EQ(script.texts().size(), 3);
+        const QString texto = script.texts()[2];
+        EXPECT_TRUE(texto.startsWith(QStringLiteral("O arquivo %1 está danificado:").arg(dado("DADOS32.MDB"))))
+            << texto.toStdString();
+        EXPECT_TRUE(texto.endsWith("(Sistema > Recuperar Cópia de Segurança).")) << texto.toStdString();
+        EXPECT_LE(texto.count('\r') + texto.count('\n'), 8);
+        EXPECT_EQ(script.shown()[2].icon, gui::Icon::Critical);
+        EXPECT_EQ(conteudo(dado("DADOS32.MDB")), antes);
+        EXPECT_EQ(arquivos(dados), (QStringList{"DADOS32.MDB", "TEMPO32.MDB"}));
+    }
+}
+
+// A recalculation that fails never ends in the success message; a full disk
+// stops it at the first employee it reaches.
+TEST_F(ReorganizaTest, ARecalculationThatFailsIsNotReportedAsSuccess)
+{
+    DefineExecutorRecalculo({});
+    {
+        dao::Database db = dao::Database::OpenDatabase(dado("DADOS32.MDB"));
+        db.Execute("Insert Into Empresas (Cod_Empresa, Descricao) Values (1, 'Alfa');");
+        db.Execute("Update Funcionarios Set Cod_Empresa = 1;");
+        for (const int codigo : {1, 2})
+            for (int dia = 1; dia <= 5; ++dia)
+                db.Execute("Insert Into Banco_Horas (Cod_Empresa, Cod_Funcionario, Data) Values (1, ?, ?);",
+                           {codigo, QDate(2013, 3, dia)});
+    }
+    const QByteArray antes = conteudo(dado("DADOS32.MDB"));
+    {
+        testing_support::FileSizeLimit limite(2048);
+        inicia(false, false, true);
+    }
+    // Álvaro has no days; Ana fails, and so would bruno and Zélia.
+    ASSERT_EQ(script.texts().size(), 4) << script.texts().join("\n").toStdString();
+    EXPECT_TRUE(script.texts()[2].startsWith("Não foi possível recalcular o cartão de ponto de Ana"));
+    EXPECT_EQ(script.texts()[3], QStringLiteral("Não foi possível recalcular 3 de 4 funcionário(s); nenhum mês deles foi "
+                                                "alterado.\r\rO recálculo parou no primeiro erro, que atingiria todos "
+                                                "os funcionários."));
+    EXPECT_EQ(script.shown()[3].title, QStringLiteral("Erro durante o processamento !!!! "));
+    EXPECT_EQ(conteudo(dado("DADOS32.MDB")), antes);
     EXPECT_FALSE(BancoDados.isOpen());
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 using dao::Database;
+using dao::DaoDamaged;
 using dao::DaoError;
 using dao::DaoInUse;
 using dao::FolderLock;
@@ -613,8 +614,9 @@ TEST_F(DaoTest, DatabasesAreIndependentAndMoveOnly)
     Database work = Database::OpenDatabase(path("TEMPO32.MDB"));
     work.Execute("INSERT INTO Temporario (Campo_Memo1) VALUES (?)", {"0123"});
     db.Execute("INSERT INTO Temporario (Campo_Texto13) VALUES (?)", {"Ana"});
+    db.Execute("INSERT INTO Temporario (Campo_Texto13) VALUES (?)", {"Bia"});
     EXPECT_EQ(work.scalar("Select Campo_Memo1 From Temporario"), QString("0123"));  // a memo of digits stays text
-    EXPECT_EQ(count("Select count(*) From Temporario Where Campo_Memo1 Is Null"), 1);
+    EXPECT_EQ(count("Select count(*) From Temporario Where Campo_Memo1 Is Null"), 2);
 
     Recordset rs = db.OpenRecordset("Temporario", {}, RecordsetType::Table);
     Database moved = std::move(db);
@@ -626,7 +628,11 @@ TEST_F(DaoTest, DatabasesAreIndependentAndMoveOnly)
     moved.Close();
     moved.Close();  // harmless
     EXPECT_THROW(rs.Edit(), DaoError);
-    EXPECT_EQ(rs.Fields("Campo_Texto13"), QString("Ana"));  // what was read stays readable
+    // A written row is read back from the file, which is closed now; what was
+    // read stays readable.
+    EXPECT_THROW(rs.Fields("Campo_Texto13"), DaoError);
+    rs.MoveNext();
+    EXPECT_EQ(rs.Fields("Campo_Texto13"), QString("Bia"));
     EXPECT_THROW(moved.OpenRecordset("Temporario"), DaoError);
 }
 
@@ -682,7 +688,37 @@ TEST_F(DaoTest, RepairChecksTheWholeFile)
     file.seek(file.size() / 2 / 4096 * 4096);
     file.write(QByteArray(4096, '\x5A'));
     file.close();
-    EXPECT_THROW(dao::RepairDatabase(path("DADOS32.MDB")), DaoError);
+    // Named, said to be damaged, in a few lines however much SQLite lists.
+    try {
+        dao::RepairDatabase(path("DADOS32.MDB"));
+        ADD_FAILURE() << "a damaged file passed the repair";
+    } catch (const DaoDamaged& error) {
+        EXPECT_EQ(error.file(), path("DADOS32.MDB"));
+        EXPECT_TRUE(error.message().startsWith(QString("O arquivo %1 está danificado:").arg(path("DADOS32.MDB"))));
+        EXPECT_LE(error.message().count('\r') + error.message().count('\n'), 8) << error.what();
+    }
+    // Neither is it compacted: VACUUM INTO would copy only what it reaches.
+    EXPECT_THROW(dao::CompactDatabase(path("DADOS32.MDB"), path("DADOSNEW.MDB")), DaoDamaged);
+    EXPECT_FALSE(QFile::exists(path("DADOSNEW.MDB")));
+    // Met while reading, the damage names the file, not the statement.
+    Database damaged = Database::OpenDatabase(path("DADOS32.MDB"));
+    bool met = false;
+    for (const char* sql : {"SELECT sum(length(PP_Entrada) + Cod_Funcionario) FROM Banco_Horas",
+                            "SELECT count(*) FROM Banco_Horas INDEXED BY Banco_Horas_Funcionario_Data "
+                            "WHERE Cod_Funcionario > 0",
+                            "SELECT count(*) FROM Banco_Horas INDEXED BY Banco_Horas_Cod_Empresa "
+                            "WHERE Cod_Empresa IS NULL OR Cod_Empresa IS NOT NULL"}) {
+        try {
+            damaged.scalar(sql);
+        } catch (const DaoDamaged& error) {
+            met = true;
+            EXPECT_EQ(error.file(), path("DADOS32.MDB"));
+            EXPECT_FALSE(error.message().contains("SELECT")) << error.what();
+        } catch (const DaoError& error) {
+            ADD_FAILURE() << "not reported as damage: " << error.what();
+        }
+    }
+    EXPECT_TRUE(met);
     EXPECT_THROW(dao::RepairDatabase(path("NADA32.MDB")), DaoError);
 }
 

@@ -6,8 +6,10 @@
 #include "platform/sys/Sys.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/ProgramFolder.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/Pdf.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -227,6 +229,36 @@ TEST_F(ReportData, PdfHoldsFixedPitchLinesWholeAndAligned)
     EXPECT_EQ(text[1].simplified(), second.simplified());
     static const QRegularExpression ink(QStringLiteral("\\S"));
     EXPECT_EQ(QString(text[0]).replace(ink, "x"), QString(text[1]).replace(ink, "x"));
+}
+
+// A PDF that cannot be written whole (a full disk) leaves the file it was to
+// replace as it was, and no temporary file beside it.
+TEST_F(ReportData, APdfThatCannotBeWrittenLeavesTheOldFile)
+{
+    dao::Database db = dao::Database::OpenDatabase(dataFile());
+    for (int i = 0; i < 200; ++i)
+        db.Execute("Insert Into Temporario (Campo_Texto1, Campo_Memo1) Values (?, ?);",
+                   {QString::number(i / 10), QString("linha %1 ").arg(i).repeated(4)});
+    db.Close();
+    const report::Template t = tiny();
+    const report::Document doc = report::layout(t, report::readData(dataFile(), t), {}, "Mini", QDate(2013, 3, 5));
+    const QString pdf = program.file("mini.pdf");
+    ASSERT_TRUE(report::writePdf(doc, pdf));
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray before = written.readAll();
+    written.close();
+    ASSERT_GT(before.size(), 8 * 1024);
+
+    QString cause;
+    {
+        testing_support::FileSizeLimit limit(4 * 1024);
+        EXPECT_FALSE(report::writePdf(doc, pdf, &cause));
+    }
+    EXPECT_FALSE(cause.isEmpty());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), before);
+    EXPECT_EQ(QDir(program.path()).entryList({"*mini*"}, QDir::Files | QDir::Hidden), QStringList{"mini.pdf"});
 }
 
 // --- ImprimeRelatorio ------------------------------------------------------------

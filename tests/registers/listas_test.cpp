@@ -232,9 +232,9 @@ TEST_F(Listas, ADeleteThatFailsHalfwayLeavesEverything)
     regraHE(1, "01/2013");
     funcionario(10, "Ana", 1);
     mes(10, 1, "01", "2013");
-    db().Execute("Create Trigger Falha Before Delete On Funcionarios Begin Select Raise(Abort, 'disco cheio'); End;");
-
     auto lista = abre("Empresas");
+    // Made once the list is open: a data file holding a trigger is not opened.
+    db().Execute("Create Trigger Falha Before Delete On Funcionarios Begin Select Raise(Abort, 'disco cheio'); End;");
     script.answer(gui::Answer::Yes);
     EXPECT_THROW(lista->ui->Apaga->click(), dao::DaoError);
     EXPECT_EQ(conta("Select count(*) From Adicionais_HE;"), 1);

@@ -13,8 +13,11 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using testing_support::ProgramFolder;
 
@@ -245,6 +248,19 @@ TEST_F(Restore, AnotherWorkstationOrAFailedCopyLeavesTheDataWhole)
     EXPECT_EQ(script.shown()[2].text, emUso);
     EXPECT_EQ(data(), before);
 
+    // Another workstation in the middle of its own restore keeps its copy.
+    script.clear();
+    ProgramFolder::writeFile(program.file(ArquivoRestauracao), "a cópia da outra estação");
+    {
+        testing_support::OtherWorkstation restoring(program.file("DADOS32.MDB"), "alone");
+        restore(program.file("050313.BAK"));
+    }
+    ASSERT_EQ(script.shown().size(), 3);
+    EXPECT_EQ(script.shown()[2].text, emUso);
+    EXPECT_TRUE(QFileInfo::exists(program.file(ArquivoRestauracao)));
+    QFile::remove(program.file(ArquivoRestauracao));
+    EXPECT_EQ(data(), before);
+
     // The copy cannot be written whole (the file-size limit, as a full disk).
     script.clear();
     {
@@ -259,6 +275,157 @@ TEST_F(Restore, AnotherWorkstationOrAFailedCopyLeavesTheDataWhole)
     EXPECT_EQ(names(program.file("DADOS32.MDB")), (QStringList{"Ana", "Bruno"}));
     EXPECT_EQ(QDir(program.path()).entryList(QDir::Files | QDir::Hidden).filter("DADOS32", Qt::CaseInsensitive),
               QStringList{"DADOS32.MDB"});
+}
+
+// A file that fills many pages, so that damage in its middle hits rows and
+// leaves its schema readable.
+void fill(const QString& file)
+{
+    dao::Database db = dao::Database::OpenDatabase(file);
+    dao::inTransaction(db, [&] {
+        for (int i = 0; i < 1500; ++i)
+            db.Execute("Insert Into Temporario (Campo_Memo1) Values (?);", {QString(600, QChar('a' + i % 26))});
+    });
+}
+
+// A few kilobytes in the middle of the file overwritten with random bytes.
+void damage(const QString& file)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray noise(8 * 1024, '\0');
+    QRandomGenerator random(16);
+    for (char& byte : noise)
+        byte = char(random.bounded(256));
+    f.seek(f.size() / 2);
+    f.write(noise);
+}
+
+bool whole(const QString& file)
+{
+    dao::Database db = dao::Database::OpenDatabase(file);
+    return db.scalar("PRAGMA integrity_check").toString() == "ok";
+}
+
+// A damaged data database is not copied into the day's backup: the user is
+// told which file is damaged, and the program goes on.
+TEST_F(Backup, ADamagedDataDatabaseIsNamedAndNotBackedUp)
+{
+    fill(program.file("DADOS32.MDB"));
+    damage(program.file("DADOS32.MDB"));
+    FazBackup(true);
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_TRUE(script.shown()[0].text.startsWith(
+        QStringLiteral("O arquivo %1 está danificado:").arg(program.file("DADOS32.MDB"))))
+        << script.shown()[0].text.toStdString();
+    EXPECT_EQ(script.shown()[0].icon, gui::Icon::Critical);
+    EXPECT_TRUE(files().isEmpty());
+    EXPECT_FALSE(gui::hourglassShown());
+}
+
+// A backup that fails the integrity check, or that holds what our files never
+// do, is refused before anything is replaced; the message names the chosen
+// file, and nothing is left where the backup lies or beside the data.
+TEST_F(Restore, DamagedOrForeignBackupsAreRefusedAndNothingChanges)
+{
+    const QString other = program.folder("outra");
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> spoil;
+        const char* cause;
+    } cases[] = {
+        {"DANIFI.BAK", [](const QString& f) { fill(f); damage(f); }, ""},
+        {"GATILH.BAK",
+         [](const QString& f) {
+             dao::Database db = dao::Database::OpenDatabase(f);
+             db.Execute("Create Trigger Apaga After Update On Funcionarios Begin "
+                        "Delete From Banco_Horas Where Cod_Funcionario = new.Cod_Funcionario; End;");
+         },
+         "gatilho (trigger) Apaga"},
+        {"VISAO1.BAK",
+         [](const QString& f) {
+             dao::Database db = dao::Database::OpenDatabase(f);
+             db.Execute("Create View Nomes As Select Nome From Funcionarios;");
+         },
+         "consulta (view) Nomes"},
+        {"CAMPOS.BAK",
+         [](const QString& f) {
+             dao::Database db = dao::Database::OpenDatabase(f);
+             db.Execute("Alter Table Sistema Drop Column Rodape2;");
+         },
+         "Sistema os campos Rodape2"},
+    };
+    const QByteArray before = data();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = QDir(other).filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(QFile::copy(backup, file));
+        c.spoil(file);
+        QFile::remove(QDir(other).filePath(dao::FolderLock::fileName));
+        script.clear();
+        restore(file);
+        ASSERT_EQ(script.shown().size(), 3);
+        const QString text = script.shown()[2].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("O arquivo %1 está danificado:").arg(file))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.cause))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("(Sistema > Recuperar Cópia de Segurança).")) << text.toStdString();
+        EXPECT_LE(text.count('\r'), 6);
+        EXPECT_EQ(script.shown()[2].icon, gui::Icon::Critical);
+        EXPECT_EQ(data(), before);
+        EXPECT_EQ(QDir(program.path()).entryList({"*NEW*", ".*.MDB.*"}, QDir::Files | QDir::Hidden), QStringList{});
+        EXPECT_EQ(QDir(other).entryList(QDir::Files | QDir::Hidden), QStringList{QString::fromLatin1(c.name)});
+        QFile::remove(file);
+    }
+    EXPECT_EQ(names(program.file("DADOS32.MDB")), (QStringList{"Ana", "Bruno"}));
+}
+
+// A writer that died halfway left a journal beside the data: the restored file
+// must not have it played into it.
+TEST_F(Restore, AJournalLeftBesideTheDataIsNotPlayedIntoTheRestoredFile)
+{
+    const QString chosen = program.folder("outra") + "/120413.BAK";
+    ASSERT_TRUE(QFile::copy(backup, chosen));
+    fill(chosen);
+    QFile::remove(program.folder("outra") + "/" + dao::FolderLock::fileName);
+    {
+        testing_support::OtherWorkstation crashed(program.file("DADOS32.MDB"), "writing");
+        crashed.crash();
+    }
+    const QString journal = program.file("DADOS32.MDB-journal");
+    ASSERT_TRUE(QFileInfo(journal).size() > 0);
+    restore(chosen);
+    ASSERT_EQ(script.shown().size(), 3);
+    EXPECT_EQ(script.shown()[2].text, restored);
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    EXPECT_TRUE(whole(program.file("DADOS32.MDB")));
+    EXPECT_EQ(names(program.file("DADOS32.MDB")), QStringList{"Ana"});
+    dao::Database db = dao::Database::OpenDatabase(program.file("DADOS32.MDB"));
+    EXPECT_EQ(db.scalar("Select count(*) From Temporario").toInt(), 1500);
+    // Reading the backup left no lock file beside it.
+    EXPECT_EQ(QDir(program.folder("outra")).entryList(QDir::Files | QDir::Hidden), QStringList{"120413.BAK"});
+}
+
+// What a restore killed midway leaves beside the data goes at the next start,
+// by its exact name; files that only look alike stay.
+TEST_F(Restore, LeftOversOfAKilledRestoreGoAtTheNextStart)
+{
+    const QStringList leftOvers{".RESTAURANEW.MDB.a1B2c3", ".DADOS32.MDB.Xy12Zw", "RESTAURANEW.MDB"};
+    const QStringList alike{".DADOS32.MDB.abc", ".TEMPO32.MDB.a1B2c3", "RESTAURANEW.MDB.old", "DADOS32.MDB.a1B2c3"};
+    for (const QString& name : leftOvers + alike)
+        ProgramFolder::writeFile(program.file(name), "restos");
+    {
+        // Not while another workstation is restoring.
+        testing_support::OtherWorkstation restoring(program.file("DADOS32.MDB"), "alone");
+        ApagaSobrasRestauracao();
+        for (const QString& name : leftOvers)
+            EXPECT_TRUE(QFileInfo::exists(program.file(name))) << name.toStdString();
+    }
+    ApagaSobrasRestauracao();
+    for (const QString& name : leftOvers)
+        EXPECT_FALSE(QFileInfo::exists(program.file(name))) << name.toStdString();
+    for (const QString& name : alike)
+        EXPECT_TRUE(QFileInfo::exists(program.file(name))) << name.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(program.file("DADOS32.MDB")));
 }
 
 }  // namespace

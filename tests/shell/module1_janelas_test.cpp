@@ -5,6 +5,7 @@
 #include "shell/Conf_Rede.h"
 #include "shell/Module1.h"
 #include "shell/Module1Janelas.h"
+#include "tests/support/OtherWorkstation.h"
 #include "tests/support/ProgramFolder.h"
 #include "ui_Conf_Rede.h"
 
@@ -92,6 +93,38 @@ TEST_F(Module1Janelas, AbreBancoDadosLocateLoop)
     EXPECT_EQ(abandonaEnabled, (QList<bool>{false, false}));
     EXPECT_EQ(script.texts().size(), 2);
     EXPECT_EQ(CaminhoDados, program.path());
+}
+
+// A data file that holds a trigger (which would delete rows behind the
+// program's back) is named as damaged before the locate question.
+TEST_F(Module1Janelas, AbreBancoDadosRefusesADataFileWithForeignObjects)
+{
+    {
+        dao::Database dados = dao::Database::OpenDatabase(program.file("DADOS32.MDB"));
+        dados.Execute("Create Trigger Apaga After Update On Funcionarios Begin "
+                      "Delete From Banco_Horas Where Cod_Funcionario = new.Cod_Funcionario; End;");
+    }
+    script.answer(gui::Answer::Ok);
+    script.answer(gui::Answer::No);
+    EXPECT_THROW(AbreBancoDados(), sys::ProgramEnded);
+    EXPECT_FALSE(BancoDados.isOpen());
+    ASSERT_EQ(script.texts().size(), 2);
+    EXPECT_EQ(script.texts()[0], QStringLiteral("O arquivo %1 está danificado:\r"
+                                                "contém o gatilho (trigger) Apaga, que não faz parte do sistema.\r\r"
+                                                "Recupere uma cópia de segurança (Sistema > Recuperar Cópia de Segurança).")
+                                     .arg(program.file("DADOS32.MDB")));
+    EXPECT_EQ(script.shown()[0].icon, gui::Icon::Critical);
+    EXPECT_TRUE(script.texts()[1].endsWith("Você deseja procurá-lo ??"));
+}
+
+// Held alone by another workstation, the data is not lost: no question, the
+// caller is told.
+TEST_F(Module1Janelas, AbreBancoDadosUnderAnExclusiveLockThrowsInUse)
+{
+    testing_support::OtherWorkstation other(program.file("DADOS32.MDB"), "alone");
+    EXPECT_THROW(AbreBancoDados(), dao::DaoInUse);
+    EXPECT_TRUE(script.shown().isEmpty());
+    EXPECT_FALSE(BancoDados.isOpen());
 }
 
 TEST_F(Module1Janelas, CarregaComboAndPosicionaCombo)

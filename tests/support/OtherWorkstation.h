@@ -10,9 +10,14 @@ namespace testing_support {
 
 class OtherWorkstation {
 public:
-    explicit OtherWorkstation(const QString& database)
+    // mode: empty (open, shared), "alone" (exclusive) or "writing" (halfway
+    // through a write; see HoldDatabase.cpp).
+    explicit OtherWorkstation(const QString& database, const QString& mode = QString())
     {
-        m_process.start(QStringLiteral(ORVAN_HOLD_DATABASE), {database});
+        QStringList arguments{database};
+        if (!mode.isEmpty())
+            arguments << mode;
+        m_process.start(QStringLiteral(ORVAN_HOLD_DATABASE), arguments);
         if (!m_process.waitForStarted() || !m_process.waitForReadyRead(10000)
             || !m_process.readLine().startsWith("open")) {
             stop();
@@ -21,9 +26,18 @@ public:
     }
     ~OtherWorkstation() { stop(); }
 
+    // Dies where it stands, as a crash or a power cut would end it.
+    void crash()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
 private:
     void stop()
     {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
         m_process.closeWriteChannel();
         if (!m_process.waitForFinished(10000))
             m_process.kill();

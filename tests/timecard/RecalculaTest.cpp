@@ -6,6 +6,7 @@
 #include "platform/sys/Sys.h"
 #include "platform/ui/Messages.h"
 #include "shell/Module1.h"
+#include "tests/support/FileSizeLimit.h"
 #include "ui_Recalcula.h"
 
 #include <QApplication>
@@ -88,7 +89,10 @@ TEST_F(RecalculaJanela, RecalculaCartoesPorNomeEContinuaAposUmaFalha)
     DefineExecutorRecalculo({});
     banco.Execute(QStringLiteral("CREATE TRIGGER falha BEFORE UPDATE ON Banco_Horas WHEN new.Cod_Funcionario = 20 "
                                  "AND new.Data = '2013-03-15' BEGIN SELECT RAISE(ABORT, 'registro danificado'); END"));
-    RecalculaCartoes(QString(), {});
+    const ResumoRecalculo resumo = RecalculaCartoes(QString(), {});
+    EXPECT_EQ(resumo.Funcionarios, 3);
+    EXPECT_EQ(resumo.Falhas, 1);
+    EXPECT_FALSE(resumo.Interrompido);
     ASSERT_EQ(script.texts().size(), 1);
     EXPECT_TRUE(script.texts()[0].startsWith(
         QStringLiteral("Não foi possível recalcular o cartão de ponto de Ana no mês 03/2013.")))
@@ -98,6 +102,29 @@ TEST_F(RecalculaJanela, RecalculaCartoesPorNomeEContinuaAposUmaFalha)
     EXPECT_EQ(comSaldo(10), 31);
     EXPECT_EQ(comSaldo(30), 31);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// A disk that takes no more (the file-size limit): the first failure says so
+// and the run stops there, not one box per employee; no month is changed.
+TEST_F(RecalculaJanela, AFailureEveryEmployeeWouldMeetStopsTheRun)
+{
+    funcionario(20, QStringLiteral("Ana"), 1, 1);
+    funcionario(30, QStringLiteral("Zeca"), 1, 1);
+    for (int codigo : {10, 20, 30})
+        mesGravado(codigo, 2013, 3);
+    ResumoRecalculo resumo;
+    {
+        testing_support::FileSizeLimit limite(2048);
+        resumo = RecalculaCartoes(QString(), {});
+    }
+    EXPECT_EQ(resumo.Funcionarios, 3);
+    EXPECT_EQ(resumo.Falhas, 3);
+    EXPECT_TRUE(resumo.Interrompido);
+    ASSERT_EQ(script.texts().size(), 1);
+    EXPECT_TRUE(script.texts()[0].startsWith(QStringLiteral("Não foi possível recalcular o cartão de ponto de Ana")))
+        << script.texts()[0].toStdString();
+    for (int codigo : {10, 20, 30})
+        EXPECT_EQ(comSaldo(codigo), 0);
 }
 
 }  // namespace

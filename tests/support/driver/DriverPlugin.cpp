@@ -5,9 +5,12 @@
 // caption ORVAN_DRIVER_ANSWER names (the first button otherwise). Once the
 // main window is up it ends the program as ORVAN_DRIVER_END says: "sair"
 // opens the Sistema menu and chooses Sair in it, "fechar" uses the close box,
-// "exit" calls exit() from inside the event loop.
+// "exit" calls exit() from inside the event loop, "exit-cartao" does so once
+// it has opened the time card of the first employee (Movimento > Banco de
+// Horas, Abrir), while the card has the data database open.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QGenericPlugin>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -41,6 +44,10 @@ private:
         }
         const QString end = qEnvironmentVariable("ORVAN_DRIVER_END");
         auto* menu = qobject_cast<QMainWindow*>(findWindow(QStringLiteral("Menu")));
+        if (end == QLatin1String("exit-cartao")) {
+            openCardThenExit(menu);
+            return;
+        }
         if (m_ending || !menu || !menu->isVisible() || QApplication::activeModalWidget())
             return;
         // Posted, not sent: the close asks questions, which this timer must
@@ -68,6 +75,34 @@ private:
     }
 
     bool m_ending = false;
+    bool m_choosing = false;
+
+    void openCardThenExit(QMainWindow* menu)
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && modal->objectName() == QLatin1String("AAA_Form")) {
+            // What the platform plugin does from inside the event loop when
+            // the display goes away.
+            std::exit(1);
+        }
+        if (modal && modal->isVisible() && modal->objectName() == QLatin1String("AAA_Hunc") && !m_choosing) {
+            auto* employees = modal->findChild<QComboBox*>(QStringLiteral("Cbo_Funcionario"));
+            auto* open = modal->findChild<QAbstractButton*>(QStringLiteral("Abrir"));
+            if (!employees || !open || employees->count() == 0)
+                return;
+            m_choosing = true;
+            employees->setCurrentIndex(0);
+            QMetaObject::invokeMethod(open, &QAbstractButton::click, Qt::QueuedConnection);
+            return;
+        }
+        if (m_ending || !menu || !menu->isVisible() || modal)
+            return;
+        auto* timeCards = menu->findChild<QAction*>(QStringLiteral("mnuBancoHoras"));
+        if (!timeCards)
+            return;
+        m_ending = true;
+        QMetaObject::invokeMethod(timeCards, &QAction::trigger, Qt::QueuedConnection);
+    }
 
     static QWidget* findWindow(const QString& name)
     {
