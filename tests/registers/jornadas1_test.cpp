@@ -106,7 +106,9 @@ TEST_F(Jornadas1Test, RefusalsInOrder)
     } casos[] = {
         {"code", [](Jornadas1& j) { j.ui->Cod_Jornada->setText("x1"); },
          "Código da Jornada Inválido. Utilize Números para o Código !", "Cod_Jornada", 0},
-        {"code zero", [](Jornadas1& j) { j.ui->Cod_Jornada->setText("0,9"); },
+        {"code with decimals", [](Jornadas1& j) { j.ui->Cod_Jornada->setText("3,5"); },
+         "Código da Jornada Inválido. Utilize Números para o Código !", "Cod_Jornada", 0},
+        {"code zero", [](Jornadas1& j) { j.ui->Cod_Jornada->setText("-0"); },
          "Código da Jornada Não Pode ser igual a zero ...", "Cod_Jornada", 0},
         {"name", [](Jornadas1& j) { j.ui->Descricao->setText(" "); }, "Descrição da Jornada Inválida !", "Descricao", 0},
         {"24:00", [](Jornadas1& j) { j.JLS1[4]->setText("24:00"); }, "Hora Inválida !", "JLS1(4)", 0},
