@@ -145,6 +145,7 @@ BandSpec readBand(const QJsonValue& value, const QMap<QString, FontSpec>& fonts,
     band.height = number(o, "height", 0, name);
     band.field = o.value(QLatin1String("field")).toString();
     band.newPage = o.value(QLatin1String("newPage")).toBool();
+    band.repeat = o.value(QLatin1String("repeat")).toBool();
     for (const QJsonValue& item : o.value(QLatin1String("items")).toArray())
         band.items.push_back(readItem(item, fonts, name));
     return band;
@@ -217,9 +218,15 @@ Template parseTemplate(const QByteArray& json, const QString& name)
     for (const BandSpec* band : {&t.detail, &t.reportEnd})
         if (fixedBands + band->height > area)
             malformed(name, QStringLiteral("as faixas não cabem numa página."));
-    for (const BandSpec& band : t.groupHeaders)
+    double repeated = t.detail.height;  // what a continued page starts with
+    for (const BandSpec& band : t.groupHeaders) {
         if (fixedBands + band.height > area)
             malformed(name, QStringLiteral("as faixas não cabem numa página."));
+        if (band.repeat)
+            repeated += band.height;
+    }
+    if (fixedBands + repeated > area)
+        malformed(name, QStringLiteral("as faixas não cabem numa página."));
     return t;
 }
 
@@ -430,7 +437,7 @@ public:
             }
             for (std::size_t g = changed; g < groups_.size(); ++g)
                 place(groups_[g], &row);
-            place(detail_, &row);
+            place(detail_, &row, true);
         }
         place(reportEnd_, rows.isEmpty() ? nullptr : &rows.back());
 
@@ -501,12 +508,19 @@ private:
         return y_ + height <= height_ - t_.pageFooter.height + 1e-6 || y_ <= bodyTop_;
     }
 
-    void place(const PreparedBand& band, const QVector<QVariant>* row)
+    // A detail row that runs onto a new page brings along the headers of the
+    // groups that repeat.
+    void place(const PreparedBand& band, const QVector<QVariant>* row, bool inGroups = false)
     {
         if (!band.spec->present())
             return;
-        if (!fits(band.spec->height))
+        if (!fits(band.spec->height)) {
             startPage(row);
+            if (inGroups)
+                for (const PreparedBand& group : groups_)
+                    if (group.spec->repeat)
+                        place(group, row);
+        }
         put(band, y_, row);
         y_ += band.spec->height;
     }

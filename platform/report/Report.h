@@ -98,6 +98,7 @@ struct BandSpec {
     std::vector<ItemSpec> items;
     QString field;         // group headers: the field whose change starts a group
     bool newPage = false;  // group headers: each group on a page of its own
+    bool repeat = false;   // group headers: printed again on every page the group runs onto
     bool present() const { return height > 0 || !items.empty(); }
 };
 

@@ -179,6 +179,28 @@ TEST_F(ReportData, AGroupWithNewPageStartsOnAPageOfItsOwn)
     EXPECT_EQ(doc.pages[2].texts().mid(1, 3), (QStringList{"Grupo B", "cinco", "Fim"}));
 }
 
+TEST_F(ReportData, ARepeatingGroupHeaderStartsEveryPageItsGroupRunsOnto)
+{
+    dao::Database db = dao::Database::OpenDatabase(dataFile());
+    db.Execute("Delete From Temporario;");
+    for (const char* linha : {"1", "2", "3", "4", "5", "6"})
+        db.Execute("Insert Into Temporario (Campo_Texto1, Campo_Memo1) Values ('A', ?);", {QString::fromUtf8(linha)});
+    db.Close();
+    // The body holds the header and four rows: rows 5 and 6 go on page 2.
+    for (const bool repete : {false, true}) {
+        SCOPED_TRACE(repete);
+        const report::Template t = tiny(repete ? QStringLiteral(", \"repeat\": true") : QString());
+        const report::Document doc = report::layout(t, report::readData(dataFile(), t), {}, "", QDate(2013, 3, 5));
+        ASSERT_EQ(doc.pages.size(), 2u);
+        EXPECT_EQ(doc.pages[0].texts().mid(1, 5), (QStringList{"Grupo A", "1", "2", "3", "4"}));
+        EXPECT_EQ(doc.pages[1].texts().mid(1, 3),
+                  repete ? (QStringList{"Grupo A", "5", "6"}) : (QStringList{"5", "6", "Fim"}));
+    }
+    // A repeating header that leaves no room for a row is refused.
+    EXPECT_THROW(report::parseTemplate(R"({"query": "SELECT 1", "bands": {"detail": {"height": 150},
+        "groupHeaders": [{"field": "x", "height": 130, "repeat": true}]}})", "Modelo.rpt"), report::Error);
+}
+
 TEST_F(ReportData, AFieldTheDataDoesNotHaveIsAClearError)
 {
     report::Template t = tiny();
