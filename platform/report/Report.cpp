@@ -91,7 +91,17 @@ QString jsonFault(QJsonParseError::ParseError error)
 [[noreturn]] void unreadable(const QByteArray& json, const QJsonParseError& error, const QString& name)
 {
     // Line and column of the fault, counted from 1 as an editor shows them.
-    const QString before = QString::fromUtf8(json.left(error.offset));
+    // A separator is missing right after the value before it, not after the
+    // first character of what follows, where the reader noticed it.
+    qsizetype offset = error.offset;
+    if (error.error == QJsonParseError::UnterminatedObject || error.error == QJsonParseError::UnterminatedArray
+        || error.error == QJsonParseError::MissingValueSeparator) {
+        if (offset > 0)
+            --offset;
+        while (offset > 0 && QByteArrayView(" \t\r\n").contains(json.at(offset - 1)))
+            --offset;
+    }
+    const QString before = QString::fromUtf8(json.left(offset));
     const qsizetype lineStart = before.lastIndexOf(QLatin1Char('\n')) + 1;
     throw Error(QStringLiteral("O modelo de relatório %1 está com defeito na linha %2, coluna %3: %4")
                     .arg(name)

@@ -57,8 +57,8 @@ TEST(ReportTemplates, MalformedTemplatesAreReportedByName)
         // Faults of the text itself: where, and what, in the user's words.
         {"{\"query\": \"SELECT 1\"}}", "Modelo.rpt está com defeito na linha 1, coluna 22: há texto depois do fim"},
         {"{\n  \"query\": \"SELECT 1\"\n  \"page\": {}\n}",
-         "na linha 3, coluna 4: falta \",\" ou \"}\" depois de um valor"},
-        {"{\"bands\": [1\n 2]}", "na linha 2, coluna 3: falta \",\" entre dois valores"},
+         "na linha 2, coluna 22: falta \",\" ou \"}\" depois de um valor"},
+        {"{\"bands\": [1\n 2]}", "na linha 1, coluna 13: falta \",\" entre dois valores"},
         {"{\n\"query\": SELECT\n}", "na linha 2, coluna 10: valor inválido"},
         {"{\"query\": \"Seleção\",\n \"x\": \"sem fim}", "na linha 2, coluna 16: falta o \" que fecha um texto"},
         {"{\"query\": \"SELECT 1\"} x", "na linha 1, coluna 23: há texto depois do fim do modelo"},
