@@ -15,7 +15,7 @@ class QTableView;
 struct ColunaGrade {
     QString titulo;
     QString campo;
-    int largura = 80;  // pixels
+    int largura = 80;  // pixels: a name column's comfortable width (other columns fit their values)
     // How the value shows; empty: the default text of the value.
     std::function<QString(const QVariant&)> formato = {};
     Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
@@ -58,8 +58,7 @@ void PreparaGrade(QTableView* grade, ModeloGrade* modelo);
 // Sizes the columns to the grid's width at its font: numbers, codes and
 // dates whole, headings whole (on two lines when the columns are short of
 // room), and what is left to the text columns (names), which are cut last
-// and never below their heading. The widths given to the columns are the
-// names' comfortable widths.
+// and never below their heading.
 void AjustaColunas(QTableView* grade);
 // Selects row `linha` of the grid (nothing when it is out of range).
 void SelecionaLinha(QTableView* grade, int linha);
