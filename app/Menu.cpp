@@ -140,7 +140,7 @@ void Menu::mnuRestauraBackup_Click()
         return;
     const auto escolhido = gui::openFile(QStringLiteral("*.BAK"),
                                          QStringLiteral("Selecione o arquivo de backup a ser Recuperado"),
-                                         CaminhoDados, this);
+                                         sys::joinPath(CaminhoDados, QStringLiteral("*.BAK")), this);
     if (!escolhido)
         return;
     const QString arquivo = sys::findFile(*escolhido);

@@ -26,12 +26,6 @@ QVariant valorOuNulo(const QString& texto)
     return numero ? QVariant(*numero) : QVariant();
 }
 
-// Whole hours of a typed number: the whole part of its absolute value.
-double horasInteiras(double horas)
-{
-    return std::trunc(std::fabs(horas)) + 0.0;  // + 0.0: never "-0"
-}
-
 }  // namespace
 
 Funcionarios1::Funcionarios1(QWidget* parent)
@@ -123,13 +117,13 @@ void Funcionarios1::Form_Activate()
 void Funcionarios1::CalculaSalarioHora()
 {
     ui->Salario_Hora->clear();
-    const auto horas = sys::parseNumber(ui->Carga_Horaria_Mensal->text());
+    const auto horas = InteiroDigitado(ui->Carga_Horaria_Mensal->text());
     const auto salario = sys::parseNumber(ui->Salario_Mensal->text());
-    if (!horas || !salario || horasInteiras(*horas) == 0)
+    if (!horas || !salario || *horas == 0)
         return;
     // The salary as the money type keeps it: four decimals.
     const double mensal = std::round(std::fabs(*salario) * 10000) / 10000;
-    ui->Salario_Hora->setText(sys::grouped2(mensal / horasInteiras(*horas)) + QLatin1Char(' '));
+    ui->Salario_Hora->setText(sys::grouped2(mensal / *horas) + QLatin1Char(' '));
 }
 
 bool Funcionarios1::eventFilter(QObject* objeto, QEvent* evento)
@@ -152,8 +146,8 @@ void Funcionarios1::Salario_Mensal_LostFocus()
 
 void Funcionarios1::Carga_Horaria_Mensal_LostFocus()
 {
-    if (const auto horas = sys::parseNumber(ui->Carga_Horaria_Mensal->text()))
-        ui->Carga_Horaria_Mensal->setText(QString::number(horasInteiras(*horas)));
+    if (const auto horas = InteiroDigitado(ui->Carga_Horaria_Mensal->text()))
+        ui->Carga_Horaria_Mensal->setText(QString::number(qint64(*horas)));
     CalculaSalarioHora();
 }
 
@@ -191,18 +185,17 @@ void Funcionarios1::Grava_Click()
     const QString horasTexto = ui->Carga_Horaria_Mensal->text().trimmed();
     ui->Carga_Horaria_Mensal->setText(horasTexto);
     if (!horasTexto.isEmpty()) {
-        const auto horas = sys::parseNumber(horasTexto);
+        const auto horas = InteiroDigitado(horasTexto);
         if (!horas)
             return editor::Recusa(QStringLiteral("Carga de Trabalho Mensal inválida!"), Atencao,
                                   ui->Carga_Horaria_Mensal);
-        const double inteiras = horasInteiras(*horas);
-        ui->Carga_Horaria_Mensal->setText(inteiras == 0 ? QString() : QString::number(inteiras));
+        ui->Carga_Horaria_Mensal->setText(*horas == 0 ? QString() : QString::number(qint64(*horas)));
     }
     CalculaSalarioHora();
 
     const bool alteracao = Alteracao();
     const qint64 codEmpresa = ui->Cbo_Empresa->currentData().toLongLong();
-    const auto horasInteirasDigitadas = sys::parseNumber(ui->Carga_Horaria_Mensal->text());
+    const auto horasInteirasDigitadas = InteiroDigitado(ui->Carga_Horaria_Mensal->text());
     const QVariant horas = horasInteirasDigitadas ? QVariant(static_cast<int>(*horasInteirasDigitadas)) : QVariant();
 
     enum class Resultado { Gravado, CodigoRepetido, NomeRepetido, Sumiu } resultado = Resultado::Gravado;

@@ -211,9 +211,11 @@ bool Jornadas1::eventFilter(QObject* objeto, QEvent* evento)
             if (!entrou) {
                 caixa->setText(FormataHora(caixa->text()));
                 CalculaTotais();
-            } else if (n >= 3 && caixa->text().isEmpty() && !(*coluna)[n - 1]->text().isEmpty()) {
+            } else if (n >= 3 && !Folga[n]->isChecked() && caixa->text().isEmpty() &&
+                       !(*coluna)[n - 1]->text().isEmpty()) {
                 // Tuesday to Saturday start from the row above; Monday never
-                // takes Sunday's, the row below it.
+                // takes Sunday's, the row below it. A day off takes nothing:
+                // a time there would only be refused at the save.
                 caixa->setText((*coluna)[n - 1]->text());
             }
         }

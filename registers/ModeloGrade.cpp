@@ -3,9 +3,11 @@
 #include "platform/sys/NumberText.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
 
 QString TextoCampo(const QVariant& valor)
@@ -67,6 +69,25 @@ QVariant ModeloGrade::data(const QModelIndex& index, int role) const
     return coluna.formato ? coluna.formato(valor) : TextoCampo(valor);
 }
 
+namespace {
+
+// A heading broken at the blank nearest its middle ("Adicional Noturno %"
+// becomes "Adicional\nNoturno %"); one word stays as it is.
+QString TituloEmDuasLinhas(const QString& titulo)
+{
+    qsizetype melhor = -1;
+    for (qsizetype i = titulo.indexOf(QLatin1Char(' ')); i >= 0; i = titulo.indexOf(QLatin1Char(' '), i + 1))
+        if (melhor < 0 || std::abs(2 * i - titulo.size()) < std::abs(2 * melhor - titulo.size()))
+            melhor = i;
+    if (melhor < 0)
+        return titulo;
+    QString partido = titulo;
+    partido[melhor] = QLatin1Char('\n');
+    return partido;
+}
+
+}  // namespace
+
 QVariant ModeloGrade::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role != Qt::DisplayRole)
@@ -75,7 +96,15 @@ QVariant ModeloGrade::headerData(int section, Qt::Orientation orientation, int r
         return QString();
     if (section < 0 || section >= columnCount())
         return {};
-    return colunas_[section].titulo;
+    return quebra_ ? TituloEmDuasLinhas(colunas_[section].titulo) : colunas_[section].titulo;
+}
+
+void ModeloGrade::quebraTitulos(bool quebra)
+{
+    if (quebra == quebra_)
+        return;
+    quebra_ = quebra;
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 void PreparaGrade(QTableView* grade, ModeloGrade* modelo)
@@ -87,15 +116,90 @@ void PreparaGrade(QTableView* grade, ModeloGrade* modelo)
     grade->setAlternatingRowColors(true);
     grade->verticalHeader()->setDefaultSectionSize(20);
     grade->verticalHeader()->setFixedWidth(14);
-    // A column is at least as wide as its heading.
-    QFont fonte = grade->horizontalHeader()->font();
-    fonte.setBold(true);  // the heading of the current column is bold
-    const QFontMetrics medida(fonte);
-    for (int i = 0; i < modelo->colunas().size(); ++i) {
-        const ColunaGrade& coluna = modelo->colunas()[i];
-        grade->setColumnWidth(i, std::max(coluna.largura, medida.horizontalAdvance(coluna.titulo) + 24));
-    }
     grade->horizontalHeader()->setStretchLastSection(true);
+    QObject::connect(modelo, &QAbstractItemModel::modelReset, grade, [grade] { AjustaColunas(grade); });
+    AjustaColunas(grade);
+}
+
+void AjustaColunas(QTableView* grade)
+{
+    auto* modelo = dynamic_cast<ModeloGrade*>(grade->model());
+    if (!modelo)
+        return;
+    const QVector<ColunaGrade>& colunas = modelo->colunas();
+    const int n = int(colunas.size());
+    constexpr int MargemTitulo = 24;  // the header's padding and the bold of the current column
+    constexpr int MargemCelula = 12;
+    QFont negrito = grade->horizontalHeader()->font();
+    negrito.setBold(true);
+    const QFontMetrics titulo(negrito);
+    const QFontMetrics celula(grade->font());
+    const auto larguraTitulo = [&](const QString& texto) {
+        int largura = 0;
+        for (const QString& linha : texto.split(QLatin1Char('\n')))
+            largura = std::max(largura, titulo.horizontalAdvance(linha));
+        return largura + MargemTitulo;
+    };
+
+    QVector<int> inteiro(n), partido(n), conteudo(n, 0);
+    QVector<bool> texto(n);
+    for (int i = 0; i < n; ++i) {
+        inteiro[i] = larguraTitulo(colunas[i].titulo);
+        partido[i] = larguraTitulo(TituloEmDuasLinhas(colunas[i].titulo));
+        texto[i] = colunas[i].alinhamento & Qt::AlignLeft;
+    }
+    const int linhas = modelo->rowCount();
+    for (int r = 0; r < linhas; ++r)
+        for (int i = 0; i < n; ++i)
+            conteudo[i] = std::max(conteudo[i], celula.horizontalAdvance(
+                                                    modelo->data(modelo->index(r, i)).toString()) + MargemCelula);
+
+    int disponivel = grade->width() - 2 * grade->frameWidth() - grade->verticalHeader()->width();
+    const int altura = grade->height() - 2 * grade->frameWidth() - 2 * titulo.height() - 8;
+    if (linhas * grade->verticalHeader()->defaultSectionSize() > altura)
+        disponivel -= grade->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grade);
+
+    // Numbers, codes and dates keep their whole text; a name column at least
+    // its given width (or its longest name, when shorter).
+    QVector<int> largura(n);
+    const auto minimos = [&](const QVector<int>& cabecalho) {
+        int soma = 0;
+        for (int i = 0; i < n; ++i) {
+            largura[i] = std::max(cabecalho[i], texto[i] ? std::min(conteudo[i], colunas[i].largura) : conteudo[i]);
+            soma += largura[i];
+        }
+        return soma;
+    };
+    int soma = minimos(inteiro);
+    const bool quebra = soma > disponivel;
+    if (quebra)
+        soma = minimos(partido);
+    modelo->quebraTitulos(quebra);
+    // Short of room still: the names give way down to their headings.
+    for (int i = 0; i < n && soma > disponivel; ++i) {
+        if (!texto[i])
+            continue;
+        const int menor = std::max(quebra ? partido[i] : inteiro[i], largura[i] - (soma - disponivel));
+        soma -= largura[i] - menor;
+        largura[i] = menor;
+    }
+    // Room to spare goes to the names that are cut, in turn.
+    for (int i = 0; i < n && soma < disponivel; ++i) {
+        if (!texto[i] || conteudo[i] <= largura[i])
+            continue;
+        const int mais = std::min(conteudo[i] - largura[i], disponivel - soma);
+        largura[i] += mais;
+        soma += mais;
+    }
+    // The rest to the last name column rather than to whatever column is last.
+    for (int i = n - 1; i >= 0 && soma < disponivel; --i) {
+        if (texto[i]) {
+            largura[i] += disponivel - soma;
+            break;
+        }
+    }
+    for (int i = 0; i < n; ++i)
+        grade->setColumnWidth(i, largura[i]);
 }
 
 void SelecionaLinha(QTableView* grade, int linha)

@@ -15,7 +15,7 @@ class QTableView;
 struct ColunaGrade {
     QString titulo;
     QString campo;
-    int largura = 80;  // pixels
+    int largura = 80;  // pixels: a name column's comfortable width (other columns fit their values)
     // How the value shows; empty: the default text of the value.
     std::function<QString(const QVariant&)> formato = {};
     Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
@@ -42,13 +42,23 @@ public:
 
     const QVector<ColunaGrade>& colunas() const { return colunas_; }
 
+    // Headings of more than one word on two lines, for narrow columns.
+    void quebraTitulos(bool quebra);
+    bool titulosQuebrados() const { return quebra_; }
+
 private:
     QVector<ColunaGrade> colunas_;
     const dao::Recordset* registros_ = nullptr;
+    bool quebra_ = false;
 };
 
 // Sets a table view up as a grid that only shows rows: whole-row selection,
-// no editing, the columns' widths.
+// no editing, and columns that fit the grid (AjustaColunas at every reload).
 void PreparaGrade(QTableView* grade, ModeloGrade* modelo);
+// Sizes the columns to the grid's width at its font: numbers, codes and
+// dates whole, headings whole (on two lines when the columns are short of
+// room), and what is left to the text columns (names), which are cut last
+// and never below their heading.
+void AjustaColunas(QTableView* grade);
 // Selects row `linha` of the grid (nothing when it is out of range).
 void SelecionaLinha(QTableView* grade, int linha);

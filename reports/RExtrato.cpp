@@ -130,13 +130,16 @@ void GravaExtrato(dao::Database& dados, dao::Database& impressao, dao::Recordset
 {
     dao::inTransaction(impressao, [&] {
         impressao.Execute(QStringLiteral("Delete From Temporario;"));
-        dao::Recordset linhas = impressao.OpenRecordset(QStringLiteral("Select Campo_Texto1, Campo_Memo1 From Temporario;"));
+        dao::Recordset linhas =
+            impressao.OpenRecordset(QStringLiteral("Select Campo_Texto1, Campo_Texto2, Campo_Memo1 From Temporario;"));
         for (; !funcionarios.EOF(); funcionarios.MoveNext()) {
             const QVariant nome = funcionarios.Fields("Nome");
-            for (const QString& linha :
-                 LinhasExtrato(dados, funcionarios.Fields("Cod_Funcionario").toLongLong(), mes)) {
+            const qint64 codigo = funcionarios.Fields("Cod_Funcionario").toLongLong();
+            for (const QString& linha : LinhasExtrato(dados, codigo, mes)) {
                 linhas.AddNew();
                 linhas.SetField(QStringLiteral("Campo_Texto1"), nome);
+                // The template groups on the code: two employees may share a name.
+                linhas.SetField(QStringLiteral("Campo_Texto2"), QString::number(codigo));
                 linhas.SetField(QStringLiteral("Campo_Memo1"), linha);
                 linhas.Update();
             }

@@ -88,7 +88,7 @@ void GravaTemporarioSaldos(dao::Database& dados, dao::Database& impressao, qint6
                     continue;
                 const QVariant& saldo = achado->second;
                 linhas.SetField(QStringLiteral("Campo_Texto%1").arg(k),
-                                saldo.isNull() ? QString() : sys::plainNumber(saldo.toDouble()));
+                                saldo.isNull() ? QString() : sys::grouped2(saldo.toDouble()));
             }
             linhas.Update();
         }

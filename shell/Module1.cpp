@@ -283,10 +283,10 @@ double Arredonda(double valor)
 
 std::optional<double> InteiroDigitado(const QString& texto)
 {
-    const auto numero = sys::parseNumber(texto);
+    const auto numero = sys::parseWholeNumber(texto);
     if (!numero)
         return std::nullopt;
-    return std::fabs(std::floor(*numero)) + 0.0;  // + 0.0: never "-0"
+    return std::fabs(*numero) + 0.0;  // + 0.0: never "-0"
 }
 
 QVariant Arredonda(const QVariant& valor)

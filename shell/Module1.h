@@ -121,9 +121,9 @@ double Arredonda(double valor);
 QVariant Arredonda(const QVariant& valor);
 
 // A number typed into a whole-number box of a register editor (codes,
-// percentages, hours): the number as sys::parseNumber reads it, rounded down
-// towards minus infinity and made positive (-7 -> 7, 12.9 -> 12, -2.5 -> 3).
-// Empty when the text is not a number; each box checks its own upper limit.
+// percentages, hours): the whole number as sys::parseWholeNumber reads it,
+// made positive (-7 -> 7, "2.500" -> 2500). Empty when the text is not a
+// whole number (12,9 included); each box checks its own upper limit.
 std::optional<double> InteiroDigitado(const QString& texto);
 
 // Last day of the month of a date (or of a text that reads as a date as

@@ -56,6 +56,6 @@ void FazBackup(bool forcado)
         return;
     }
     gui::setDefaultPointer();
-    gui::message(QStringLiteral("Arquivo %1 foi copiado com sucesso.").arg(sys::joinPath(CaminhoDados.toUpper(), nome)),
+    gui::message(QStringLiteral("Arquivo %1 foi copiado com sucesso.").arg(sys::joinPath(CaminhoDados, nome)),
                  gui::Icon::Information, TituloBackup);
 }

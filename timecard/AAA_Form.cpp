@@ -79,12 +79,10 @@ const char* const PropriedadeCaixa = "caixa";
 constexpr int CaixaJornadaPadrao = 6;
 constexpr int CaixaAjuste = 7;
 
-// Hours typed in the standard-load and adjustment boxes: "7,5" and "7.5" are
-// both seven and a half; a point never groups thousands here.
+// Hours typed in the standard-load and adjustment boxes, read as every typed
+// number is ("7,5" and "7.5" are both seven and a half).
 std::optional<double> horasDigitadas(const QString& texto)
 {
-    if (texto.contains(QLatin1Char(',')) && texto.contains(QLatin1Char('.')))
-        return std::nullopt;
     return sys::parseNumber(texto);
 }
 

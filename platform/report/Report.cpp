@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
@@ -61,6 +62,53 @@ namespace {
 [[noreturn]] void malformed(const QString& name, const QString& why)
 {
     throw Error(QStringLiteral("O modelo de relatório %1 está com defeito: %2").arg(name, why));
+}
+
+// What the JSON reader found wrong, in the user's words.
+QString jsonFault(QJsonParseError::ParseError error)
+{
+    switch (error) {
+    case QJsonParseError::UnterminatedObject: return QStringLiteral("falta \",\" ou \"}\" depois de um valor.");
+    case QJsonParseError::MissingNameSeparator: return QStringLiteral("falta \":\" depois de um nome.");
+    case QJsonParseError::UnterminatedArray: return QStringLiteral("falta \",\" ou \"]\" depois de um valor.");
+    case QJsonParseError::MissingValueSeparator: return QStringLiteral("falta \",\" entre dois valores.");
+    case QJsonParseError::IllegalValue:
+    case QJsonParseError::IllegalNumber:
+        return QStringLiteral("valor inválido (um valor é um texto entre aspas, um número, true, false ou null).");
+    case QJsonParseError::TerminationByNumber: return QStringLiteral("o arquivo termina no meio de um número.");
+    case QJsonParseError::IllegalEscapeSequence: return QStringLiteral("sequência com \"\\\" inválida num texto.");
+    case QJsonParseError::IllegalUTF8String:
+        return QStringLiteral("caracteres inválidos num texto (o arquivo deve estar em UTF-8).");
+    case QJsonParseError::UnterminatedString: return QStringLiteral("falta o \" que fecha um texto.");
+    case QJsonParseError::MissingObject: return QStringLiteral("era esperado um objeto.");
+    case QJsonParseError::DeepNesting: return QStringLiteral("há objetos e listas aninhados demais.");
+    case QJsonParseError::DocumentTooLarge: return QStringLiteral("o arquivo é grande demais.");
+    case QJsonParseError::GarbageAtEnd: return QStringLiteral("há texto depois do fim do modelo.");
+    case QJsonParseError::NoError: break;
+    }
+    return QStringLiteral("o arquivo não pôde ser lido.");
+}
+
+[[noreturn]] void unreadable(const QByteArray& json, const QJsonParseError& error, const QString& name)
+{
+    // Line and column of the fault, counted from 1 as an editor shows them.
+    // A separator is missing right after the value before it, not after the
+    // first character of what follows, where the reader noticed it.
+    qsizetype offset = error.offset;
+    if (error.error == QJsonParseError::UnterminatedObject || error.error == QJsonParseError::UnterminatedArray
+        || error.error == QJsonParseError::MissingValueSeparator) {
+        if (offset > 0)
+            --offset;
+        while (offset > 0 && QByteArrayView(" \t\r\n").contains(json.at(offset - 1)))
+            --offset;
+    }
+    const QString before = QString::fromUtf8(json.left(offset));
+    const qsizetype lineStart = before.lastIndexOf(QLatin1Char('\n')) + 1;
+    throw Error(QStringLiteral("O modelo de relatório %1 está com defeito na linha %2, coluna %3: %4")
+                    .arg(name)
+                    .arg(before.count(QLatin1Char('\n')) + 1)
+                    .arg(before.size() - lineStart + 1)
+                    .arg(jsonFault(error.error)));
 }
 
 double number(const QJsonObject& o, const char* key, double fallback, const QString& name)
@@ -146,6 +194,7 @@ BandSpec readBand(const QJsonValue& value, const QMap<QString, FontSpec>& fonts,
     band.height = number(o, "height", 0, name);
     band.field = o.value(QLatin1String("field")).toString();
     band.newPage = o.value(QLatin1String("newPage")).toBool();
+    band.repeat = o.value(QLatin1String("repeat")).toBool();
     for (const QJsonValue& item : o.value(QLatin1String("items")).toArray())
         band.items.push_back(readItem(item, fonts, name));
     return band;
@@ -165,7 +214,7 @@ Template parseTemplate(const QByteArray& json, const QString& name)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
-        malformed(name, QStringLiteral("%1 (posição %2).").arg(error.errorString()).arg(error.offset));
+        unreadable(json, error, name);
     if (!document.isObject())
         malformed(name, QStringLiteral("o arquivo não contém um objeto."));
     const QJsonObject root = document.object();
@@ -182,6 +231,10 @@ Template parseTemplate(const QByteArray& json, const QString& name)
         spec.size = number(f, "size", spec.size, name);
         if (spec.size <= 0)
             malformed(name, QStringLiteral("a fonte \"%1\" tem tamanho 0.").arg(it.key()));
+        // A letter taller than the page would print nothing at all.
+        if (spec.size * 25.4 / 72 > t.layout.paintRect(QPageLayout::Millimeter).height())
+            malformed(name, QStringLiteral("a fonte \"%1\" tem tamanho %2, maior do que a página comporta.")
+                                .arg(it.key(), sys::plainNumber(spec.size)));
         spec.bold = f.value(QLatin1String("bold")).toBool();
         spec.italic = f.value(QLatin1String("italic")).toBool();
         spec.fixed = f.value(QLatin1String("fixed")).toBool();
@@ -218,9 +271,15 @@ Template parseTemplate(const QByteArray& json, const QString& name)
     for (const BandSpec* band : {&t.detail, &t.reportEnd})
         if (fixedBands + band->height > area)
             malformed(name, QStringLiteral("as faixas não cabem numa página."));
-    for (const BandSpec& band : t.groupHeaders)
+    double repeated = t.detail.height;  // what a continued page starts with
+    for (const BandSpec& band : t.groupHeaders) {
         if (fixedBands + band.height > area)
             malformed(name, QStringLiteral("as faixas não cabem numa página."));
+        if (band.repeat)
+            repeated += band.height;
+    }
+    if (fixedBands + repeated > area)
+        malformed(name, QStringLiteral("as faixas não cabem numa página."));
     return t;
 }
 
@@ -246,17 +305,32 @@ Data readData(const QString& dataFile, const Template& t)
     if (!select.match(t.query).hasMatch())
         throw Error(QStringLiteral("A consulta do modelo de relatório %1 deve ser um único SELECT.").arg(t.name));
     dao::Database db = dao::Database::OpenDatabase(dataFile, false, true);
-    dao::Recordset rs = db.OpenRecordset(t.query, {}, dao::RecordsetType::Snapshot);
     Data data;
-    data.fields = rs.fieldNames();
-    for (; !rs.EOF(); rs.MoveNext()) {
-        QVector<QVariant> row;
-        row.reserve(data.fields.size());
-        for (int i = 0; i < data.fields.size(); ++i)
-            row << rs.Fields(i);
-        data.rows << row;
+    try {
+        // The database stops the query one row past the limit: a query that
+        // never ends (a recursive one) cannot fill the memory first.
+        QString query = t.query.trimmed();
+        while (query.endsWith(QLatin1Char(';')))
+            query.chop(1);
+        dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM (%1\n) LIMIT ?").arg(query),
+                                             {MaxRows + 1}, dao::RecordsetType::Snapshot);
+        if (rs.RecordCount() > MaxRows)
+            throw Error(QStringLiteral("A consulta do modelo de relatório %1 passou de %2 linhas e foi interrompida.")
+                            .arg(t.name, QLocale(QLocale::Portuguese, QLocale::Brazil).toString(MaxRows)));
+        data.fields = rs.fieldNames();
+        for (; !rs.EOF(); rs.MoveNext()) {
+            QVector<QVariant> row;
+            row.reserve(data.fields.size());
+            for (int i = 0; i < data.fields.size(); ++i)
+                row << rs.Fields(i);
+            data.rows << row;
+        }
+        rs.Close();
+    } catch (const dao::DaoInUse&) {
+        throw;
+    } catch (const dao::DaoError& e) {
+        throw Error(QStringLiteral("A consulta do modelo de relatório %1 falhou: %2").arg(t.name, e.message()));
     }
-    rs.Close();
     db.Close();
     return data;
 }
@@ -431,7 +505,7 @@ public:
             }
             for (std::size_t g = changed; g < groups_.size(); ++g)
                 place(groups_[g], &row);
-            place(detail_, &row);
+            place(detail_, &row, true);
         }
         place(reportEnd_, rows.isEmpty() ? nullptr : &rows.back());
 
@@ -502,12 +576,19 @@ private:
         return y_ + height <= height_ - t_.pageFooter.height + 1e-6 || y_ <= bodyTop_;
     }
 
-    void place(const PreparedBand& band, const QVector<QVariant>* row)
+    // A detail row that runs onto a new page brings along the headers of the
+    // groups that repeat.
+    void place(const PreparedBand& band, const QVector<QVariant>* row, bool inGroups = false)
     {
         if (!band.spec->present())
             return;
-        if (!fits(band.spec->height))
+        if (!fits(band.spec->height)) {
             startPage(row);
+            if (inGroups)
+                for (const PreparedBand& group : groups_)
+                    if (group.spec->repeat)
+                        place(group, row);
+        }
         put(band, y_, row);
         y_ += band.spec->height;
     }

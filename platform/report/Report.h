@@ -98,6 +98,7 @@ struct BandSpec {
     std::vector<ItemSpec> items;
     QString field;         // group headers: the field whose change starts a group
     bool newPage = false;  // group headers: each group on a page of its own
+    bool repeat = false;   // group headers: printed again on every page the group runs onto
     bool present() const { return height > 0 || !items.empty(); }
 };
 
@@ -122,9 +123,14 @@ struct Data {
     QVector<QVector<QVariant>> rows;
 };
 
+// The most rows a report reads: thousands of pages, far beyond any print of
+// the program, and a query that never ends stops here.
+constexpr int MaxRows = 200000;
+
 // Runs the template's query on a read-only connection to the database file,
-// reads every row and closes the file before it returns. Throws Error (or
-// dao::DaoError when the file cannot be opened or the query fails).
+// reads every row and closes the file before it returns. Throws Error (also
+// when the query fails or returns more than MaxRows rows), or dao::DaoError
+// when the file cannot be opened.
 Data readData(const QString& dataFile, const Template& t);
 
 // --- Page model ------------------------------------------------------------------

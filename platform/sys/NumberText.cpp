@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sys {
@@ -51,29 +52,52 @@ QString grouped2(double value)
     return text;
 }
 
-std::optional<double> parseNumber(const QString& input)
+namespace {
+
+enum class Decimals { Allowed, Refused };
+
+std::optional<double> readTyped(const QString& input, Decimals decimals)
 {
-    QString text = input.trimmed();
-    if (text.isEmpty())
+    // Digits grouped in threes by points, the first group without a leading
+    // zero ("0.500" is as likely half as five hundred: refused).
+    static const QString grouped = QStringLiteral("[1-9][0-9]{0,2}(?:\\.[0-9]{3})+");
+    static const QRegularExpression whole(QStringLiteral("^[+-]?(?:[0-9]+|%1)$").arg(grouped));
+    static const QRegularExpression withComma(QStringLiteral("^([+-]?(?:[0-9]*|%1)),([0-9]*)$").arg(grouped));
+    static const QRegularExpression withPoint(QStringLiteral("^([+-]?[0-9]*)\\.([0-9]{1,2})$"));
+
+    const QString text = input.trimmed();
+    QString plain;  // sign, digits and at most one decimal point
+    if (whole.match(text).hasMatch()) {
+        plain = text;
+        plain.remove('.');
+    } else if (decimals == Decimals::Refused) {
         return std::nullopt;
-    if (text.contains(',')) {
-        const int comma = text.indexOf(',');
-        QString whole = text.left(comma);
-        const QString fraction = text.mid(comma + 1);
-        if (fraction.contains(',') || fraction.contains('.'))
-            return std::nullopt;
-        whole.remove('.');  // points before the comma group thousands
-        text = whole + '.' + fraction;
+    } else if (const auto comma = withComma.match(text); comma.hasMatch()) {
+        plain = comma.captured(1).remove('.') + '.' + comma.captured(2);
+    } else if (const auto point = withPoint.match(text); point.hasMatch()) {
+        plain = text;
+    } else {
+        return std::nullopt;
     }
-    // Sign, digits and one decimal point: no exponent, no "inf", no hex.
-    static const QRegularExpression plain(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
-    if (!plain.match(text).hasMatch())
-        return std::nullopt;
+    if (std::none_of(plain.cbegin(), plain.cend(), [](QChar c) { return c.isDigit(); }))
+        return std::nullopt;  // a sign or a mark alone
     bool ok = false;
-    const double value = text.toDouble(&ok);
+    const double value = plain.toDouble(&ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+}  // namespace
+
+std::optional<double> parseNumber(const QString& text)
+{
+    return readTyped(text, Decimals::Allowed);
+}
+
+std::optional<double> parseWholeNumber(const QString& text)
+{
+    return readTyped(text, Decimals::Refused);
 }
 
 bool isNumeric(const QString& text)

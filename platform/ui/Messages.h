@@ -25,7 +25,7 @@ struct Shown {
     QString title;
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
-    QString detail;  // input: the default text; open: the first folder shown; save: the name offered
+    QString detail;  // input: the default text; open: the first folder (and name) shown; save: the name offered
 };
 
 
@@ -37,8 +37,9 @@ Answer message(const QString& text, Icon icon = Icon::None, const QString& title
 QString inputBox(const QString& prompt, const QString& title = QString(),
                  const QString& defaultText = QString(), QWidget* parent = nullptr);
 
-// Open-file dialog. filter is VB's "Description|pattern|Description|pattern".
-// Empty optional when cancelled.
+// Open-file dialog. filter is VB's "Description|pattern|Description|pattern";
+// folder is the first folder shown, or a folder and the text that the
+// file-name box starts with ("/dados/*.BAK"). Empty optional when cancelled.
 std::optional<QString> openFile(const QString& filter, const QString& title = QString(),
                                 const QString& folder = QString(), QWidget* parent = nullptr);
 

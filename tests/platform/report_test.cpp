@@ -56,6 +56,17 @@ TEST(ReportTemplates, MalformedTemplatesAreReportedByName)
         {"{\"query\": \"SELECT 1\", \"page\": {\"size\": \"A9\"}}", "tamanho de página desconhecido"},
         {"{\"query\": \"SELECT 1\", \"bands\": {\"detail\": {\"height\": 400}}}", "não cabem numa página"},
         {"{\"query\": \"SELECT 1\", \"bands\": {\"detail\": {\"items\": [{\"x\": 1}]}}}", "não tem \"text\""},
+        // Faults of the text itself: where, and what, in the user's words.
+        {"{\"query\": \"SELECT 1\"}}", "Modelo.rpt está com defeito na linha 1, coluna 22: há texto depois do fim"},
+        {"{\n  \"query\": \"SELECT 1\"\n  \"page\": {}\n}",
+         "na linha 2, coluna 22: falta \",\" ou \"}\" depois de um valor"},
+        {"{\"bands\": [1\n 2]}", "na linha 1, coluna 13: falta \",\" entre dois valores"},
+        {"{\n\"query\": SELECT\n}", "na linha 2, coluna 10: valor inválido"},
+        {"{\"query\": \"Seleção\",\n \"x\": \"sem fim}", "na linha 2, coluna 16: falta o \" que fecha um texto"},
+        {"{\"query\": \"SELECT 1\"} x", "na linha 1, coluna 23: há texto depois do fim do modelo"},
+        // A letter taller than the page (A4 portrait: 277 mm, some 785 points).
+        {"{\"query\": \"SELECT 1\", \"fonts\": {\"enorme\": {\"size\": 800}}}",
+         "a fonte \"enorme\" tem tamanho 800, maior do que a página comporta"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -66,6 +77,9 @@ TEST(ReportTemplates, MalformedTemplatesAreReportedByName)
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.says))) << e.message().toStdString();
         }
     }
+    // The largest letter a page holds is accepted.
+    EXPECT_NO_THROW(
+        report::parseTemplate(R"({"query": "SELECT 1", "fonts": {"grande": {"size": 700}}})", "Modelo.rpt"));
 }
 
 TEST(ReportTemplates, FoundInTheProgramFolderWithoutRegardToCase)
@@ -144,6 +158,29 @@ TEST_F(ReportData, AQueryMustBeOneSelectAndCannotWrite)
     EXPECT_EQ(dao::Database::OpenDatabase(dataFile()).scalar("Select Count(*) From Temporario").toInt(), 5);
 }
 
+TEST_F(ReportData, AQueryThatRunsAwayStopsAtTheRowLimit)
+{
+    report::Template t = tiny();
+    t.query = "SELECT 'A' AS Campo_Texto1, x AS Campo_Memo1 FROM "
+              "(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c)";
+    try {
+        report::readData(dataFile(), t);
+        ADD_FAILURE() << "read";
+    } catch (const report::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("A consulta do modelo de relatório Mini.rpt passou de 200.000 linhas e "
+                                              "foi interrompida."));
+    }
+    // A query the database refuses is told in the same words.
+    t.query = "SELECT Campo_Que_Nao_Existe FROM Temporario";
+    try {
+        report::readData(dataFile(), t);
+        ADD_FAILURE() << "read";
+    } catch (const report::Error& e) {
+        EXPECT_TRUE(e.message().startsWith("A consulta do modelo de relatório Mini.rpt falhou: "))
+            << e.message().toStdString();
+    }
+}
+
 TEST_F(ReportData, PageModelPlacesBandsGroupsAndFormulas)
 {
     const report::Template t = tiny();
@@ -179,6 +216,28 @@ TEST_F(ReportData, AGroupWithNewPageStartsOnAPageOfItsOwn)
     EXPECT_EQ(doc.pages[0].texts().mid(1, 3), (QStringList{"Grupo B", "um", "dois"}));
     EXPECT_EQ(doc.pages[1].texts().mid(1, 3), (QStringList{"Grupo A", "três", "quatro"}));
     EXPECT_EQ(doc.pages[2].texts().mid(1, 3), (QStringList{"Grupo B", "cinco", "Fim"}));
+}
+
+TEST_F(ReportData, ARepeatingGroupHeaderStartsEveryPageItsGroupRunsOnto)
+{
+    dao::Database db = dao::Database::OpenDatabase(dataFile());
+    db.Execute("Delete From Temporario;");
+    for (const char* linha : {"1", "2", "3", "4", "5", "6"})
+        db.Execute("Insert Into Temporario (Campo_Texto1, Campo_Memo1) Values ('A', ?);", {QString::fromUtf8(linha)});
+    db.Close();
+    // The body holds the header and four rows: rows 5 and 6 go on page 2.
+    for (const bool repete : {false, true}) {
+        SCOPED_TRACE(repete);
+        const report::Template t = tiny(repete ? QStringLiteral(", \"repeat\": true") : QString());
+        const report::Document doc = report::layout(t, report::readData(dataFile(), t), {}, "", QDate(2013, 3, 5));
+        ASSERT_EQ(doc.pages.size(), 2u);
+        EXPECT_EQ(doc.pages[0].texts().mid(1, 5), (QStringList{"Grupo A", "1", "2", "3", "4"}));
+        EXPECT_EQ(doc.pages[1].texts().mid(1, 3),
+                  repete ? (QStringList{"Grupo A", "5", "6"}) : (QStringList{"5", "6", "Fim"}));
+    }
+    // A repeating header that leaves no room for a row is refused.
+    EXPECT_THROW(report::parseTemplate(R"({"query": "SELECT 1", "bands": {"detail": {"height": 150},
+        "groupHeaders": [{"field": "x", "height": 130, "repeat": true}]}})", "Modelo.rpt"), report::Error);
 }
 
 TEST_F(ReportData, AFieldTheDataDoesNotHaveIsAClearError)

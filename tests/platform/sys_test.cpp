@@ -41,21 +41,65 @@ TEST(NumberText, Formats)
     }
 }
 
-TEST(NumberText, Parses)
+TEST(NumberText, ReadsTypedNumbersOneWay)
 {
     const struct {
         const char* text;
-        std::optional<double> value;
+        std::optional<double> value;  // in a box that takes decimals
+        std::optional<double> whole;  // in a box that takes whole numbers
     } cases[] = {
-        {"8,5", 8.5},       {"8.5", 8.5},         {"1.234,5", 1234.5}, {" 3 ", 3.0},   {"-0,75", -0.75},
-        {",5", 0.5},        {"", std::nullopt},   {"  ", std::nullopt}, {"abc", std::nullopt},
-        {"1,2,3", std::nullopt}, {"1,2.3", std::nullopt}, {"7:30", std::nullopt},
-        {"+5", 5.0},        {"5.", 5.0},          {"1e10", std::nullopt}, {"2E3", std::nullopt},
-        {"inf", std::nullopt}, {"0x1A", std::nullopt}, {".", std::nullopt}, {"- 5", std::nullopt},
+        // decimal comma, points grouping thousands before it
+        {"8,5", 8.5, std::nullopt},
+        {"-0,75", -0.75, std::nullopt},
+        {",5", 0.5, std::nullopt},
+        {"12,", 12.0, std::nullopt},
+        {"1.234,5", 1234.5, std::nullopt},
+        {"1.234.567,89", 1234567.89, std::nullopt},
+        {"1.500,00", 1500.0, std::nullopt},
+        {"1234,5", 1234.5, std::nullopt},
+        // points alone: thousands in groups of three, or a decimal mark before one or two digits
+        {"2.500", 2500.0, 2500.0},
+        {"1.234.567", 1234567.0, 1234567.0},
+        {"-1.600", -1600.0, -1600.0},
+        {"7.5", 7.5, std::nullopt},
+        {"12.50", 12.5, std::nullopt},
+        {"-.5", -0.5, std::nullopt},
+        // plain whole numbers
+        {" 3 ", 3.0, 3.0},
+        {"+5", 5.0, 5.0},
+        {"007", 7.0, 7.0},
+        {"-0", 0.0, 0.0},
+        // any other point is refused
+        {"1.2345", std::nullopt, std::nullopt},
+        {"1.23.4", std::nullopt, std::nullopt},
+        {"1.23,5", std::nullopt, std::nullopt},
+        {"1.234567,8", std::nullopt, std::nullopt},
+        {"0.500", std::nullopt, std::nullopt},
+        {"12.345.6", std::nullopt, std::nullopt},
+        {"5.", std::nullopt, std::nullopt},
+        {".", std::nullopt, std::nullopt},
+        {"1,2.3", std::nullopt, std::nullopt},
+        // no number at all
+        {"", std::nullopt, std::nullopt},
+        {"  ", std::nullopt, std::nullopt},
+        {"abc", std::nullopt, std::nullopt},
+        {",", std::nullopt, std::nullopt},
+        {"-", std::nullopt, std::nullopt},
+        {"1,2,3", std::nullopt, std::nullopt},
+        {"7:30", std::nullopt, std::nullopt},
+        {"1e10", std::nullopt, std::nullopt},
+        {"2E3", std::nullopt, std::nullopt},
+        {"inf", std::nullopt, std::nullopt},
+        {"0x1A", std::nullopt, std::nullopt},
+        {"- 5", std::nullopt, std::nullopt},
+        {"R$ 5", std::nullopt, std::nullopt},
+        {"1 500", std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(sys::parseNumber(QString::fromUtf8(c.text)), c.value) << c.text;
-        EXPECT_EQ(sys::isNumeric(QString::fromUtf8(c.text)), c.value.has_value()) << c.text;
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(sys::parseNumber(text), c.value) << c.text;
+        EXPECT_EQ(sys::isNumeric(text), c.value.has_value()) << c.text;
+        EXPECT_EQ(sys::parseWholeNumber(text), c.whole) << c.text;
     }
 }
 

@@ -74,12 +74,14 @@ TEST_F(Empresas1Test, SaveChecksRunInOrder)
         {"100000", "Nova", "SP", "Campinas", 0, invalido, "100000"},
         {"0", "Nova", "SP", "Campinas", 0, "Código da Empresa Não Pode ser igual a zero ...", "0"},
         {" -7 ", "  ", "SP", "Campinas", 0, "Nome da Empresa Inválido !", "7"},
-        {"12.9", "Nova", "", "", 0, "Selecione o Estado Brasileiro da Empresa.", "12"},
+        {"12.9", "Nova", "SP", "Campinas", 0, invalido, "12.9"},
+        {"12,0", "Nova", "SP", "Campinas", 0, invalido, "12,0"},
+        {"12", "Nova", "", "", 0, "Selecione o Estado Brasileiro da Empresa.", "12"},
         {"12", "Nova", "SP", "", 0, "Selecione o Município da Empresa", "12"},
         {"12", "Nova", "SP", "Campinas", -1, "Opção para considerar feriados com folga Inválida !", "12"},
-        {"-0,4", "Nova", "SP", "Campinas", 0, "Já Existe uma Empresa cadastrada com este código !", "1"},
+        {"-1", "Nova", "SP", "Campinas", 0, "Já Existe uma Empresa cadastrada com este código !", "1"},
         {"12", " alfa ", "SP", "Campinas", 0, "Já Existe uma Empresa cadastrada com este nome !", "12"},
-        {"-2.5", "O'Neil Tintas", "RJ", "Rio de Janeiro", 1, "", "3"},
+        {"-3", "O'Neil Tintas", "RJ", "Rio de Janeiro", 1, "", "3"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.codigo);

@@ -1,6 +1,7 @@
 // The employee editor: its checks, the hourly wage, and what a save writes
 // and recalculates.
 #include "registers/Funcionarios1.h"
+#include "platform/sys/NumberText.h"
 #include "tests/registers/Editores.h"
 #include "ui_Funcionarios1.h"
 
@@ -43,6 +44,10 @@ TEST_F(Funcionarios1Test, RefusalsInOrder)
          "Salario_Mensal"},
         {"hours", [](auto* ui) { ui->Carga_Horaria_Mensal->setText("x"); }, "Carga de Trabalho Mensal inválida!",
          atencao, "Carga_Horaria_Mensal"},
+        {"salary with a stray point", [](auto* ui) { ui->Salario_Mensal->setText("1.2345"); },
+         "Salário Mensal inválido!", atencao, "Salario_Mensal"},
+        {"hours with decimals", [](auto* ui) { ui->Carga_Horaria_Mensal->setText("220,5"); },
+         "Carga de Trabalho Mensal inválida!", atencao, "Carga_Horaria_Mensal"},
         {"code taken", [](auto* ui) { ui->Cod_Funcionario->setText("007"); },
          "Já Existe um Funcionário cadastrado com este código !", atencao, "Cod_Funcionario"},
         {"name taken in the company", [](auto* ui) { ui->Nome->setText(" ANA "); },
@@ -94,6 +99,9 @@ TEST_F(Funcionarios1Test, HourlyWageAndAmounts)
     EXPECT_EQ(ui->Salario_Hora->text(), "6,82 ");
 
     digita(ui->Carga_Horaria_Mensal, "0,5", ui->Salario_Mensal);
+    EXPECT_EQ(ui->Carga_Horaria_Mensal->text(), "0,5");  // not whole hours: left for the save to refuse
+    EXPECT_EQ(ui->Salario_Hora->text(), "");
+    digita(ui->Carga_Horaria_Mensal, "-0", ui->Salario_Mensal);
     EXPECT_EQ(ui->Carga_Horaria_Mensal->text(), "0");
     EXPECT_EQ(ui->Salario_Hora->text(), "");
 
@@ -117,6 +125,43 @@ TEST_F(Funcionarios1Test, HourlyWageAndAmounts)
     EXPECT_DOUBLE_EQ(linha.Fields("Salario_Mensal").toDouble(), 123456789.12);
     EXPECT_TRUE(linha.Fields("Carga_Horaria_Mensal").isNull());
     EXPECT_TRUE(linha.Fields("Salario_Hora").isNull());
+}
+
+// Amounts typed the Brazilian way: a point before three digits groups
+// thousands, the comma is the decimal mark.
+TEST_F(Funcionarios1Test, TypedSalaryIsReadAsTheUserMeansIt)
+{
+    const struct {
+        const char* salario;
+        double armazenado;
+        const char* mostrado;
+        const char* porHora;  // with 250 hours
+    } casos[] = {
+        {"2.500", 2500, "2.500,00", "10,00 "},
+        {"1.600", 1600, "1.600,00", "6,40 "},
+        {"1.500,5", 1500.5, "1.500,50", "6,00 "},
+        {"1.234.567", 1234567, "1.234.567,00", "4.938,27 "},
+        {"1.234.567,89", 1234567.89, "1.234.567,89", "4.938,27 "},
+        {"2500.5", 2500.5, "2.500,50", "10,00 "},
+        {"7.5", 7.5, "7,50", "0,03 "},
+    };
+    empregado(1, "Ana", 1, 1, false);
+    BancoDados.Execute("Update Funcionarios Set Salario_Mensal = 1500, Carga_Horaria_Mensal = 250;");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.salario);
+        script.clear();
+        Funcionarios1 janela;
+        gui::setTag(janela.ui->Cod_Funcionario, "1");
+        mostra(&janela);
+        janela.ui->Salario_Mensal->setText(QString::fromUtf8(c.salario));
+        janela.ui->Grava->click();
+        EXPECT_TRUE(script.texts().isEmpty());
+        EXPECT_EQ(janela.ui->Salario_Mensal->text(), c.mostrado);
+        EXPECT_EQ(janela.ui->Salario_Hora->text(), c.porHora);
+        EXPECT_DOUBLE_EQ(valor("Select Salario_Mensal From Funcionarios").toDouble(), c.armazenado);
+        EXPECT_DOUBLE_EQ(valor("Select Salario_Hora From Funcionarios").toDouble(),
+                         *sys::parseNumber(QString::fromUtf8(c.porHora)));
+    }
 }
 
 TEST_F(Funcionarios1Test, NewEmployeesOneAfterAnother)

@@ -93,6 +93,17 @@ TEST_F(Jornadas1Test, TypingLeavingAndTheRowAbove)
     janela.JLE2[7]->setText("13:00");
     janela.JLE2[1]->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(janela.JLE2[1]->text(), "");
+    // A day off is not filled: tabbing through a Saturday off under a working
+    // Friday leaves it empty.
+    semanaComercial(janela);
+    horario(janela, 7, {});
+    for (QLineEdit* caixa : {janela.JLE1[7], janela.JLS1[7], janela.JLE2[7], janela.JLS2[7]}) {
+        caixa->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(caixa->text(), "");
+    }
+    janela.Folga[7]->setChecked(false);
+    janela.JLE1[7]->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(janela.JLE1[7]->text(), "08:00");  // a working Saturday still is
 }
 
 TEST_F(Jornadas1Test, RefusalsInOrder)
@@ -106,7 +117,9 @@ TEST_F(Jornadas1Test, RefusalsInOrder)
     } casos[] = {
         {"code", [](Jornadas1& j) { j.ui->Cod_Jornada->setText("x1"); },
          "Código da Jornada Inválido. Utilize Números para o Código !", "Cod_Jornada", 0},
-        {"code zero", [](Jornadas1& j) { j.ui->Cod_Jornada->setText("0,9"); },
+        {"code with decimals", [](Jornadas1& j) { j.ui->Cod_Jornada->setText("3,5"); },
+         "Código da Jornada Inválido. Utilize Números para o Código !", "Cod_Jornada", 0},
+        {"code zero", [](Jornadas1& j) { j.ui->Cod_Jornada->setText("-0"); },
          "Código da Jornada Não Pode ser igual a zero ...", "Cod_Jornada", 0},
         {"name", [](Jornadas1& j) { j.ui->Descricao->setText(" "); }, "Descrição da Jornada Inválida !", "Descricao", 0},
         {"24:00", [](Jornadas1& j) { j.JLS1[4]->setText("24:00"); }, "Hora Inválida !", "JLS1(4)", 0},

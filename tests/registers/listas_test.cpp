@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTableView>
 
@@ -370,6 +372,61 @@ TEST_F(Listas, EachListPrintsItsRows)
         for (const QString& linha : c.linhas)
             EXPECT_TRUE(texto.contains(linha)) << linha.toStdString() << " in " << texto.join("|").toStdString();
         EXPECT_FALSE(gui::hourglassShown());
+    }
+}
+
+// Every column of a grid shows without the scroll bar, its heading whole
+// (on one or two lines) and, but for the names, every value whole.
+void cabeNaJanela(QTableView* grade)
+{
+    grade->window()->show();
+    QApplication::processEvents();
+    EXPECT_EQ(grade->horizontalScrollBar()->maximum(), 0);
+    QFont negrito = grade->horizontalHeader()->font();
+    negrito.setBold(true);
+    const QFontMetrics titulo(negrito);
+    const QFontMetrics celula(grade->font());
+    const QAbstractItemModel* modelo = grade->model();
+    for (int c = 0; c < modelo->columnCount(); ++c) {
+        for (const QString& linha : modelo->headerData(c, Qt::Horizontal).toString().split('\n'))
+            EXPECT_LE(titulo.horizontalAdvance(linha) + 8, grade->columnWidth(c)) << linha.toStdString();
+        for (int r = 0; r < modelo->rowCount(); ++r) {
+            const QModelIndex indice = modelo->index(r, c);
+            if (indice.data(Qt::TextAlignmentRole).toInt() & Qt::AlignLeft)
+                continue;  // a name may be cut; its tooltip shows it whole
+            const QString texto = indice.data().toString();
+            EXPECT_LE(celula.horizontalAdvance(texto) + 8, grade->columnWidth(c)) << texto.toStdString();
+        }
+    }
+}
+
+TEST_F(Listas, EveryColumnFitsItsWindow)
+{
+    const QString longo = QStringLiteral("Comércio de Materiais de Construção Ltda");  // 40 characters
+    empresa(1, longo);
+    jornada(1, "Comercial Sábado 4h");
+    db().Execute("Update Jornadas Set CargaSemanal = 166.25, CargaDiaria1 = 10.75, CargaDiaria7 = 12.5, "
+                 "CargaDiaria3 = 23.98, CargaDiaria4 = 8.33, CargaDiaria5 = 8.33, CargaDiaria6 = 8.33;");
+    funcionario(1, "MARIA APARECIDA DOS SANTOS FERREIRA LIMA", 1, 1);
+    funcionario(2, "Bruno", 1, 1);
+    db().Execute("Update Funcionarios Set Salario_Mensal = 123456789.12, Carga_Horaria_Mensal = 220, "
+                 "Salario_Hora = 561167.22 Where Cod_Funcionario = 1;");
+    feriado(99999, "Aniversário da Cidade de São José dos Campos", "27/07/2013");
+    for (const char* nome : {"Empresas", "Jornadas", "Funcionarios", "Feriad"}) {
+        SCOPED_TRACE(nome);
+        auto lista = abre(nome);
+        cabeNaJanela(lista->ui->TDBGridS1);
+    }
+    // The rule grids of the company editor.
+    regraNoturna(1, "01/2013");
+    regraHE(1, "01/2013");
+    Empresas1 editor;
+    gui::setTag(editor.ui->Cod_Empresa, "1");
+    editor.Form_Activate();
+    for (QTableView* grade : {editor.ui->NOT_TDBGrid, editor.ui->HE_TDBGrid}) {
+        SCOPED_TRACE(grade->objectName().toStdString());
+        editor.ui->SSTab->setCurrentWidget(grade->parentWidget());
+        cabeNaJanela(grade);
     }
 }
 

@@ -76,7 +76,9 @@ TEST_F(Regras, NightWorkRuleChecksInOrderAndStoresWholePercentages)
         {"Das 20:00 às 04:00", "Sim", "Sim", "1e10", "01/2013", invalido, {}},
         {"Das 20:00 às 04:00", "Sim", "Sim", "0", "01/2013", "Informe o Percentual do adicional noturno!", {}},
         {"Das 20:00 às 04:00", "Sim", "Não", "", "", "Data inicial para validade das informações Inválida !", {}},
-        {"Das 20:00 às 04:00", "Não", "Sim", " 7,9 ", "01/2013", "", 7},
+        {"Das 20:00 às 04:00", "Sim", "Sim", "7,9", "01/2013", invalido, {}},
+        {"Das 20:00 às 04:00", "Sim", "Sim", "7.5", "01/2013", invalido, {}},
+        {"Das 20:00 às 04:00", "Não", "Sim", " 7 ", "01/2013", "", 7},
         {"Das 21:00 às 05:00", "Sim", "Não", "0", "02/2013", "", {}},
         {"Das 22:00 às 05:00", "Sim", "Sim", "-99", "12/2035", "", 99},
     };
@@ -136,12 +138,13 @@ TEST_F(Regras, OvertimeRuleChecksInOrderAndStoresWholePercentages)
         {"Sim", "50", "x", "50", "50", "Diária", "01/2013", invalido, {}},
         {"Sim", "50", "50", "1000", "50", "Diária", "01/2013", invalido, {}},
         {"Sim", "50", "50", "50", "1e3", "Diária", "01/2013", invalido, {}},
+        {"Sim", "50,5", "50", "50", "50", "Diária", "01/2013", invalido, {}},
         {"Sim", "50", "0", "50", "50", "Diária", "01/2013", todos, {}},
         {"Sim", "50", "50", "50", "", "Diária", "01/2013", todos, {}},
         {"Não", "", "", "", "", "", "01/2013", "Base de cálculo da Hora Extra Inválida !", {}},
         {"Não", "", "", "", "", "Semanal", "", "Data inicial para validade das informações Inválida !", {}},
         {"Não", "", "", "", "", "Mensal", "03/2014", "", {QVariant(), QVariant(), QVariant(), QVariant()}},
-        {"Sim", "50,5", "-75", "999", "100", "Semanal", "01/2012", "", {50, 999, 75, 100}},
+        {"Sim", "50", "-75", "999", "100", "Semanal", "01/2012", "", {50, 999, 75, 100}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.mensagem.toStdString() + " " + c.du2 + c.df2 + c.duAcima + c.dfAcima);

@@ -8,6 +8,7 @@
 #include "ui_RExtrato.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -249,8 +250,8 @@ TEST_F(RExtratoTest, PrintsTheTickedEmployeesFromAWorkDatabase)
     EXPECT_TRUE(texto.contains(QString::fromUtf8("MÊS: 03/2013")));
     // The ticked employees with records, in name order, one block each.
     EXPECT_EQ(texto.count("Funcionário: "), 2);
-    EXPECT_GT(texto.indexOf("Funcionário: Carla"), texto.indexOf("Funcionário: Bruno"));
-    EXPECT_GT(texto.indexOf("Funcionário: Bruno"), 0);
+    EXPECT_GT(texto.indexOf("Funcionário: 5 - Carla"), texto.indexOf("Funcionário: 10 - Bruno"));
+    EXPECT_GT(texto.indexOf("Funcionário: 10 - Bruno"), 0);
     EXPECT_FALSE(texto.contains("Ana"));
     EXPECT_FALSE(texto.contains("Zélia"));
     if (qEnvironmentVariableIsSet("ORVAN_KEEP_PDF"))
@@ -263,6 +264,44 @@ TEST_F(RExtratoTest, PrintsTheTickedEmployeesFromAWorkDatabase)
         SCOPED_TRACE(l.toStdString());
         EXPECT_TRUE(fixas.contains(l.simplified()));
     }
+}
+
+// Two employees who share a name are two blocks, each with its own name,
+// headings and month totals.
+TEST_F(RExtratoTest, EmployeesOfTheSameNameArePrintedApart)
+{
+    r.funcionario(3, "Bruno", 1);
+    r.mes(3, 1, 3, 2013);
+    r.acumulado(3, 1, "03", "2013", {{"Jornada_Diurna7", 77.0}, {"Saldo7", 7.0}});
+    ProgramFolder::copyFromBuild("Extrato.rpt", r.program.path());
+
+    gui::Script script;
+    report::Capture capture;
+    RExtrato janela;
+    janela.ui->Cbo_Empresa->setCurrentIndex(janela.ui->Cbo_Empresa->findText("Alfa"));
+    janela.ui->Cbo_Mes->setCurrentIndex(janela.ui->Cbo_Mes->findText("03/2013"));
+    ASSERT_EQ(janela.ui->ListFunc->count(), 2);
+    janela.ui->Imprimir->click();
+    ASSERT_EQ(capture.documents().size(), 1u);
+    const report::Document& doc = capture.documents()[0];
+
+    // Each block on its pages, every page with its employee and the headings.
+    QStringList funcionarios;
+    QString totaisDoTres;
+    for (const report::Page& pagina : doc.pages) {
+        const QStringList textos = pagina.texts();
+        const QStringList nomes = textos.filter("Funcionário: ");
+        ASSERT_EQ(nomes.size(), 1) << textos.join('|').toStdString();
+        funcionarios << nomes;
+        EXPECT_EQ(textos.filter(QRegularExpression("^Dia Semana Folga")).size(), 1);
+        const QStringList totais = textos.filter(QRegularExpression("^ +Totais do Mês"));
+        ASSERT_EQ(totais.size(), 1);
+        if (nomes[0] == "Funcionário: 3 - Bruno")
+            totaisDoTres = totais[0];
+    }
+    funcionarios.sort();
+    EXPECT_EQ(funcionarios, (QStringList{"Funcionário: 10 - Bruno", "Funcionário: 3 - Bruno"}));
+    EXPECT_TRUE(totaisDoTres.contains("77,00")) << totaisDoTres.toStdString();
 }
 
 }  // namespace

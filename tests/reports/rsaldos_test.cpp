@@ -69,6 +69,8 @@ TEST(RSaldos, RowsInNameOrder)
     r.acumulado(11, 1, "03", "2013", {{"Saldo0", -3.25}});
     r.acumulado(11, 1, "04", "2013", {{"Saldo0", 0.0}});
     r.acumulado(11, 2, "05", "2013", {{"Saldo0", 7.0}});  // recorded under another company
+    r.acumulado(11, 1, "06", "2013", {{"Saldo0", 103.9}});
+    r.acumulado(11, 1, "07", "2013", {{"Saldo0", -12345.67}});
     r.acumulado(11, 1, "12", "2012", {{"Saldo0", 1.0}});  // before the period
     r.acumulado(12, 1, "01", "2013", {{"Saldo0", 4.0}});
     r.acumulado(13, 2, "01", "2013", {{"Saldo0", 5.0}});
@@ -80,12 +82,16 @@ TEST(RSaldos, RowsInNameOrder)
     dao::Recordset linhas = impressao.OpenRecordset("Select * From Temporario;", {}, dao::RecordsetType::Snapshot);
     ASSERT_EQ(linhas.RecordCount(), 2);
     EXPECT_EQ(linhas.Fields("Campo_Texto13").toString(), QStringLiteral("Álvaro"));
-    EXPECT_EQ(linhas.Fields("Campo_Texto1").toString(), QStringLiteral("12,5"));
+    // Balances as the statement prints them: two decimals, thousands grouped.
+    EXPECT_EQ(linhas.Fields("Campo_Texto1").toString(), QStringLiteral("12,50"));
     EXPECT_FALSE(linhas.Fields("Campo_Texto2").isNull());
     EXPECT_EQ(linhas.Fields("Campo_Texto2").toString(), QString());
     EXPECT_EQ(linhas.Fields("Campo_Texto3").toString(), QStringLiteral("-3,25"));
-    EXPECT_EQ(linhas.Fields("Campo_Texto4").toString(), QStringLiteral("0"));
-    for (int k = 5; k <= 12; ++k)
+    EXPECT_EQ(linhas.Fields("Campo_Texto4").toString(), QStringLiteral("0,00"));
+    EXPECT_TRUE(linhas.Fields("Campo_Texto5").isNull());
+    EXPECT_EQ(linhas.Fields("Campo_Texto6").toString(), QStringLiteral("103,90"));
+    EXPECT_EQ(linhas.Fields("Campo_Texto7").toString(), QStringLiteral("-12.345,67"));
+    for (int k = 8; k <= 12; ++k)
         EXPECT_TRUE(linhas.Fields(QStringLiteral("Campo_Texto%1").arg(k)).isNull()) << k;
     EXPECT_TRUE(linhas.Fields("Campo_Memo1").isNull());
     linhas.MoveNext();
@@ -137,6 +143,8 @@ TEST(RSaldos, PrintsFromAWorkDatabaseOfItsOwn)
     r.acumulado(11, 1, "05", "2012", {{"Saldo0", 12.5}});
     r.acumulado(11, 1, "04", "2013", {{"Saldo0", -3.25}});
     r.acumulado(10, 1, "06", "2012");  // Saldo0 Null
+    r.acumulado(10, 1, "07", "2012", {{"Saldo0", -12345.67}});  // the widest a balance gets
+    r.acumulado(10, 1, "04", "2013", {{"Saldo0", 1272.84}});
     // Another workstation's rows in the shared data database stay as they are.
     r.dados.Execute("Insert Into Temporario (Campo_Texto13) Values ('outra estação');");
     ProgramFolder::copyFromBuild("Saldos.rpt", r.program.path());
@@ -172,9 +180,9 @@ TEST(RSaldos, PrintsFromAWorkDatabaseOfItsOwn)
               QStringLiteral("Funcionário MAI JUN JUL AGO SET OUT NOV DEZ JAN FEV MAR ABR"));
     const QStringList alvaro = linhas.filter("Álvaro");
     ASSERT_EQ(alvaro.size(), 1);
-    EXPECT_EQ(alvaro[0].simplified(), QStringLiteral("Álvaro 12,5 -3,25"));
+    EXPECT_EQ(alvaro[0].simplified(), QStringLiteral("Álvaro 12,50 -3,25"));
     EXPECT_GT(alvaro[0].indexOf("-3,25"), cabecalho[0].indexOf("MAR"));
-    EXPECT_EQ(linhas.filter("Bruno").value(0).simplified(), QStringLiteral("Bruno"));
+    EXPECT_EQ(linhas.filter("Bruno").value(0).simplified(), QStringLiteral("Bruno -12.345,67 1.272,84"));
 }
 
 }  // namespace

@@ -72,8 +72,9 @@ TEST(BackupName, IsTheDayMonthAndYearInTwoDigits)
 TEST_F(Backup, ForcedMakesAndRemakesTodaysBackup)
 {
     FazBackup(true);
+    // The path as it is, where the file can be found (not in capitals).
     ASSERT_EQ(script.texts(),
-              QStringList{QStringLiteral("Arquivo %1/050313.BAK foi copiado com sucesso.").arg(program.path().toUpper())});
+              QStringList{QStringLiteral("Arquivo %1 foi copiado com sucesso.").arg(program.file("050313.BAK"))});
     EXPECT_EQ(script.shown()[0].title, QStringLiteral("Cópia de Arquivo"));
     EXPECT_EQ(script.shown()[0].icon, gui::Icon::Information);
     EXPECT_FALSE(gui::hourglassShown());
@@ -196,7 +197,7 @@ TEST_F(Restore, NameIsCheckedBeforeAnythingIsCopied)
         EXPECT_EQ(script.shown()[1].kind, QStringLiteral("open"));
         EXPECT_EQ(script.shown()[1].title, QStringLiteral("Selecione o arquivo de backup a ser Recuperado"));
         EXPECT_EQ(script.shown()[1].text, QStringLiteral("*.BAK"));
-        EXPECT_EQ(script.shown()[1].detail, CaminhoDados);
+        EXPECT_EQ(script.shown()[1].detail, CaminhoDados + "/*.BAK");  // the data folder, the name box "*.BAK"
         if (c.accepted) {
             EXPECT_EQ(script.shown()[2].text, restored);
             EXPECT_EQ(script.shown()[2].title, QStringLiteral("Recuperação de Cópia de Segurança"));

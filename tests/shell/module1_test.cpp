@@ -44,15 +44,15 @@ TEST(Module1, LeDataTakesDayMonthYear)
         EXPECT_EQ(LeData(QString::fromUtf8(c.text)), c.expected) << c.text;
 }
 
-TEST(Module1, InteiroDigitadoIsTheWholePartMadePositive)
+TEST(Module1, InteiroDigitadoIsAWholeNumberMadePositive)
 {
     const struct {
         const char* typed;
         std::optional<double> value;
     } cases[] = {
-        {"-7", 7},    {"12.9", 12},   {"-2.5", 3},   {"7,9", 7},   {" 50,5 ", 50},       {"-0,4", 1},
-        {"0", 0},     {"-0", 0},      {"99999", 99999}, {"1.234,5", 1234}, {"12a", std::nullopt},
-        {"1e10", std::nullopt},       {"", std::nullopt},  {"R$ 5", std::nullopt},
+        {"-7", 7},    {"0", 0},     {"-0", 0},    {"99999", 99999}, {"2.500", 2500}, {" 50 ", 50},
+        {"12.9", std::nullopt},     {"-2.5", std::nullopt},  {"7,9", std::nullopt}, {"1.234,5", std::nullopt},
+        {"12a", std::nullopt},      {"1e10", std::nullopt},  {"", std::nullopt},    {"R$ 5", std::nullopt},
     };
     for (const auto& c : cases) {
         const auto result = InteiroDigitado(QString::fromUtf8(c.typed));
