@@ -95,6 +95,8 @@ bool isBusy(int rc)
         message += QStringLiteral("\n") + sql.trimmed();
     if (isBusy(rc))
         throw DaoInUse(message);
+    if ((rc & 0xFF) == SQLITE_READONLY)
+        throw DaoReadOnly(message);
     throw DaoError(message);
 }
 
@@ -799,6 +801,15 @@ bool Database::isOpen() const
 QString Database::path() const
 {
     return isOpen() ? d->conn->path : QString();
+}
+
+bool Database::readOnly() const
+{
+    if (!isOpen())
+        return false;
+    const QString folder = QFileInfo(d->conn->path).absolutePath();
+    return d->conn->readOnly || sqlite3_db_readonly(d->conn->db.get(), "main") == 1
+           || ::access(QFile::encodeName(folder).constData(), W_OK) != 0;
 }
 
 void Database::Close()

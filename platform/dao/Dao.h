@@ -44,6 +44,12 @@ public:
     using DaoError::DaoError;
 };
 
+// A write refused because the file, or its folder, cannot be written.
+class DaoReadOnly : public DaoError {
+public:
+    using DaoError::DaoError;
+};
+
 // The lock of the databases of one folder, across processes and
 // workstations. Every open database holds its folder's lock shared; an
 // exclusive lock is refused (DaoInUse) while any other database of the
@@ -98,6 +104,10 @@ public:
     bool isOpen() const;
     QString path() const;
     void Close();
+
+    // Whether its writes will be refused: opened read-only, or the file or
+    // its folder (where the journal goes) cannot be written.
+    bool readOnly() const;
 
     // Runs one statement; '?' placeholders take params in order. Returns the
     // number of rows changed.
