@@ -165,10 +165,14 @@ void RSaldos::Abrir_Click()
     // workstations printing at once never read each other's rows.
     AbreBancoDados();
     const ArquivoTrabalhoDaImpressao limpeza;
-    CriaArquivoTrabalho();
-    GravaSaldos(BancoDados, BancoTrabalho, ui->Cbo_Empresa->currentData().toLongLong(), primeiroMes);
-    BancoTrabalho.Close();
+    const bool escrito = ExecutaNosDados(this, [&] {
+        CriaArquivoTrabalho();
+        GravaSaldos(BancoDados, BancoTrabalho, ui->Cbo_Empresa->currentData().toLongLong(), primeiroMes);
+    });
     BancoDados.Close();
+    if (!escrito)
+        return;
+    BancoTrabalho.Close();
 
     ImprimeRelatorio(ArquivoTrabalho, QStringLiteral("Saldos.rpt"), QStringLiteral("Relatório de Saldos"),
                      FormulasSaldos(anoInteiro, primeiroMes, ui->Cbo_Empresa->currentText()), this);

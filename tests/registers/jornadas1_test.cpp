@@ -231,9 +231,16 @@ TEST_F(Jornadas1Test, FailedSaveWritesNothing)
     mostra(&janela);
     janela.ui->Descricao->setText("Outra");
     script.answer(gui::Answer::Yes);
-    EXPECT_THROW(janela.ui->Grava->click(), dao::DaoError);
+    janela.ui->Grava->click();
+    // Said, not fatal: the window stays with what was typed.
+    ASSERT_FALSE(script.shown().isEmpty());
+    EXPECT_EQ(script.shown().back().icon, gui::Icon::Critical);
+    EXPECT_TRUE(script.shown().back().text.contains("falha"));
+    EXPECT_TRUE(janela.isVisible());
+    EXPECT_EQ(janela.ui->Descricao->text(), "Outra");
     EXPECT_EQ(valor("Select Descricao From Jornadas Where Cod_Jornada = 1").toString(), "Comercial");
     EXPECT_TRUE(recalculados.isEmpty());
+    EXPECT_FALSE(gui::hourglassShown());
 }
 
 }  // namespace

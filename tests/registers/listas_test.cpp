@@ -236,7 +236,10 @@ TEST_F(Listas, ADeleteThatFailsHalfwayLeavesEverything)
 
     auto lista = abre("Empresas");
     script.answer(gui::Answer::Yes);
-    EXPECT_THROW(lista->ui->Apaga->click(), dao::DaoError);
+    lista->ui->Apaga->click();
+    ASSERT_FALSE(script.shown().isEmpty());
+    EXPECT_EQ(script.shown().back().icon, gui::Icon::Critical);
+    EXPECT_TRUE(script.shown().back().text.contains("disco cheio"));
     EXPECT_EQ(conta("Select count(*) From Adicionais_HE;"), 1);
     EXPECT_EQ(conta("Select count(*) From Acumulado;"), 1);
     EXPECT_EQ(conta("Select count(*) From Empresas;"), 1);
