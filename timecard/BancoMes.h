@@ -10,6 +10,7 @@
 //     MesAberto mes = AbreCartao(cartao, Driver::Cartao);        // may create the month
 //     ... show cartao, let the user edit it, CalculaDia + TotalizaMes on changes ...
 //     GravaMes(cartao, mes);                                     // before a month move and on closing
+//     (AlteradoEmOutraEstacao: ask, then GravaMes(cartao, mes, BancoDados, true))
 //     if (TemDiasNoMes(cod, InicioDoMes(mesRef).addMonths(1)))   // on closing (Recalcula.h)
 //         RecalculaCartoes("Cod_Funcionario = ?", {cod}, mesRef, this);
 //
