@@ -267,6 +267,7 @@ TEST_F(Listas, DeletingAnEmployeeTakesHisRecordsAndMovesToTheNextRow)
     lista->ui->Apaga->click();
     EXPECT_EQ(script.texts()[1], QStringLiteral("Todos os registros do cartão de ponto deste funcionário também "
                                                 "serão deletados.\r\rDeseja mesmo Apagar o Funcionário BETO ?"));
+    EXPECT_EQ(script.shown()[1].defaultButton, gui::Answer::No);  // Enter deletes nothing
     EXPECT_EQ(coluna("Select Cod_Funcionario From Funcionarios;"), (QVariantList{10, 12}));
     EXPECT_EQ(coluna("Select Cod_Funcionario From Banco_Horas;"), QVariantList{12});
     EXPECT_EQ(conta("Select count(*) From Acumulado;"), 0);
