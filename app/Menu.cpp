@@ -136,7 +136,7 @@ void Menu::mnuRestauraBackup_Click()
     const QString titulo = QStringLiteral("Recuperação de Cópia de Segurança");
     if (gui::message(QStringLiteral("O Banco de Dados do seu sistema contém registros que serão eliminados.\r\r"
                                     "Deseja continuar esta operação?"),
-                     gui::Icon::Question, titulo, gui::Buttons::YesNo, this) != gui::Answer::Yes)
+                     gui::Icon::Question, titulo, gui::Buttons::YesNo, this, gui::Answer::No) != gui::Answer::Yes)
         return;
     const auto escolhido = gui::openFile(QStringLiteral("*.BAK"),
                                          QStringLiteral("Selecione o arquivo de backup a ser Recuperado"),

@@ -91,7 +91,7 @@ void Reorganiza::Grava_Click()
                                 "informações perdidas possam ser recuperadas caso isso se faça necessário ..."),
                  gui::Icon::Critical, QStringLiteral("Atenção"), gui::Buttons::Ok, this);
     if (gui::message(QStringLiteral("Deseja iniciar agora ?"), gui::Icon::Question, Titulo, gui::Buttons::YesNo,
-                     this) != gui::Answer::Yes)
+                     this, gui::Answer::No) != gui::Answer::Yes)
         return;
 
     gui::setHourglass();

@@ -133,7 +133,7 @@ void EditorRegra::Armazena(const QVariantMap& campos)
 
     enum class Resultado { Gravada, MesRepetido, Sumiu } resultado = Resultado::Gravada;
     gui::setHourglass();
-    dao::inTransaction(BancoDados, [&] {
+    if (!GravaNosDados(this, [&] {
         if (id) {
             QStringList atribuicoes;
             for (const QString& nome : nomes)
@@ -163,7 +163,8 @@ void EditorRegra::Armazena(const QVariantMap& campos)
                                .arg(tabela_, nomes.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
                            valores);
         incluida_ = BancoDados.scalar(QStringLiteral("Select last_insert_rowid();")).toLongLong();
-    });
+        }))
+        return;
     gui::setDefaultPointer();
 
     if (resultado == Resultado::MesRepetido) {

@@ -220,10 +220,13 @@ void Empresas1::ApagaRegra(const QString& tabela, dao::Recordset& regras, QList<
     const auto resposta = gui::message(
         QStringLiteral("Deseja mesmo Apagar esta Regra?\r\rTodos os registros de ponto que porventura tenham "
                        "utilizado os parâmetros que você deseja deletar serão RECALCULADOS."),
-        gui::Icon::Question, titulo, gui::Buttons::YesNo, this);
+        gui::Icon::Question, titulo, gui::Buttons::YesNo, this, gui::Answer::No);
     if (resposta == gui::Answer::Yes) {
         const qint64 id = regras.valueAt(linha, QStringLiteral("ID")).toLongLong();
-        BancoDados.Execute(QStringLiteral("Delete From %1 Where ID = ?;").arg(tabela), {id});
+        if (!ExecutaNosDados(this, [&] {
+                BancoDados.Execute(QStringLiteral("Delete From %1 Where ID = ?;").arg(tabela), {id});
+            }))
+            return;
         rascunho.removeAll(id);
         MontaGradesRegras();
         // The row after the deleted one, or the first when it was the last.
@@ -291,7 +294,7 @@ void Empresas1::Grava_Click()
     gui::setHourglass();
     // The checks, the row, the copies of its name and the re-keyed rules: one
     // action under one lock, so a code taken meanwhile is seen here.
-    dao::inTransaction(BancoDados, [&] {
+    if (!GravaNosDados(this, [&] {
         if (!Alteracao()) {
             if (!BancoDados.scalar(QStringLiteral("Select 1 From Empresas Where Cod_Empresa = ?;"), {codigo}).isNull()) {
                 resultado = Resultado::CodigoRepetido;
@@ -333,7 +336,8 @@ void Empresas1::Grava_Click()
         BancoDados.Execute(QStringLiteral("Update Empresas Set Descricao = ?, Considera_Feriados = ?, Cod_UF = ?, UF = ?, "
                                           "Cod_Municipio = ?, Municipio = ? Where Cod_Empresa = ?;"),
                            valores);
-    });
+        }))
+        return;
     gui::setDefaultPointer();
 
     switch (resultado) {
@@ -377,7 +381,8 @@ void Empresas1::Form_Unload()
     Data_HE.Close();
     // A creation given up takes its draft rules with it.
     if (!gravada_ && (!rascunhoNot_.isEmpty() || !rascunhoHe_.isEmpty())) {
-        dao::inTransaction(BancoDados, [&] {
+        // Refused, the drafts stay under the provisional code, which no card reads.
+        GravaNosDados(this, [&] {
             for (const auto& [tabela, rascunho] :
                  {std::pair{QStringLiteral("Adicionais_HE"), &rascunhoHe_},
                   std::pair{QStringLiteral("Adicionais_NOT"), &rascunhoNot_}}) {

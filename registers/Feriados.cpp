@@ -182,7 +182,7 @@ void Feriados::Grava_Click()
 
     enum class Resultado { Gravado, CodigoRepetido, Sumiu } resultado = Resultado::Gravado;
     gui::setHourglass();
-    dao::inTransaction(BancoDados, [&] {
+    if (!GravaNosDados(this, [&] {
         dao::Recordset linha =
             BancoDados.OpenRecordset(QStringLiteral("Select * From Feriados Where Cod_Feriado = ?;"), {original});
         if (alteracao && linha.EOF()) {
@@ -223,7 +223,8 @@ void Feriados::Grava_Click()
             linha.SetField(QStringLiteral("Municipio"), ui->Cbo_Municipio->currentText());
         }
         linha.Update();
-    });
+        }))
+        return;
 
     switch (resultado) {
     case Resultado::CodigoRepetido:

@@ -201,7 +201,7 @@ void Funcionarios1::Grava_Click()
     enum class Resultado { Gravado, CodigoRepetido, NomeRepetido, Sumiu } resultado = Resultado::Gravado;
     gui::setHourglass();
     // The day records' company and the row are one action: both or neither.
-    dao::inTransaction(BancoDados, [&] {
+    if (!GravaNosDados(this, [&] {
         dao::Recordset linha = BancoDados.OpenRecordset(
             QStringLiteral("Select * From Funcionarios Where Cod_Funcionario = ?;"), {codigo});
         if (alteracao) {
@@ -237,7 +237,8 @@ void Funcionarios1::Grava_Click()
         linha.SetField(QStringLiteral("Salario_Hora"), valorOuNulo(ui->Salario_Hora->text()));
         linha.SetField(QStringLiteral("Ativo"), ui->Chk_Ativo->isChecked());
         linha.Update();
-    });
+        }))
+        return;
 
     switch (resultado) {
     case Resultado::CodigoRepetido:

@@ -277,7 +277,7 @@ void Jornadas1::Grava_Click()
     enum class Resultado { Gravado, CodigoRepetido, NomeRepetido, Sumiu } resultado = Resultado::Gravado;
     gui::setHourglass();
     // The row and the name copied into the employees: one action.
-    dao::inTransaction(BancoDados, [&] {
+    if (!GravaNosDados(this, [&] {
         dao::Recordset linha =
             BancoDados.OpenRecordset(QStringLiteral("Select * From Jornadas Where Cod_Jornada = ?;"), {codigo});
         if (alteracao) {
@@ -314,7 +314,8 @@ void Jornadas1::Grava_Click()
         linha.Update();
         BancoDados.Execute(QStringLiteral("Update Funcionarios Set Jornada = ? Where Cod_Jornada = ?;"),
                            {nome, codigo});
-    });
+        }))
+        return;
 
     switch (resultado) {
     case Resultado::CodigoRepetido:

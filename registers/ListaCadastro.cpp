@@ -232,16 +232,17 @@ void ListaCadastro::Apaga_Click()
     if (config_.ampulhetaAntesDaPergunta)
         gui::setHourglass();
     const auto resposta = gui::message(config_.pergunta(registros_), gui::Icon::Question, config_.tituloPergunta,
-                                       gui::Buttons::YesNo, this);
+                                       gui::Buttons::YesNo, this, gui::Answer::No);
     if (resposta == gui::Answer::Yes) {
         gui::setHourglass();
         const QVariant codigo = registros_.Fields(config_.campoCodigo);
         // The cascade and the row go together or not at all.
-        dao::inTransaction(BancoDados, [&] {
-            for (const QString& comando : config_.cascata)
-                BancoDados.Execute(comando, {codigo});
-            registros_.Delete();
-        });
+        if (!GravaNosDados(this, [&] {
+                for (const QString& comando : config_.cascata)
+                    BancoDados.Execute(comando, {codigo});
+                registros_.Delete();
+            }))
+            return;
         if (RecalcularBH)
             RecalcularBH->setChecked(true);
         if (registros_.EOF()) {

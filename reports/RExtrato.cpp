@@ -250,16 +250,19 @@ void RExtrato::Imprimir_Click()
     QStringList marcadores;
     for (int i = 0; i < marcados.size(); ++i)
         marcadores << QStringLiteral("?");
-    TabelaAtual = BancoDados.OpenRecordset(
-        QStringLiteral("Select Cod_Funcionario, Nome From Funcionarios Where Cod_Funcionario In (%1) Order By Nome;")
-            .arg(marcadores.join(',')),
-        marcados, dao::RecordsetType::Snapshot);
-
     gui::setHourglass();
     const ArquivoTrabalhoDaImpressao limpeza;
-    CriaArquivoTrabalho();
-    GravaExtrato(BancoDados, BancoTrabalho, TabelaAtual, mes);
+    const bool escrito = ExecutaNosDados(this, [&] {
+        TabelaAtual = BancoDados.OpenRecordset(
+            QStringLiteral("Select Cod_Funcionario, Nome From Funcionarios Where Cod_Funcionario In (%1) Order By Nome;")
+                .arg(marcadores.join(',')),
+            marcados, dao::RecordsetType::Snapshot);
+        CriaArquivoTrabalho();
+        GravaExtrato(BancoDados, BancoTrabalho, TabelaAtual, mes);
+    });
     TabelaAtual.Close();
+    if (!escrito)
+        return;
     BancoTrabalho.Close();
 
     ImprimeRelatorio(ArquivoTrabalho, QStringLiteral("Extrato.rpt"), QStringLiteral("Extrato Informativo"),

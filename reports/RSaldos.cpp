@@ -171,10 +171,14 @@ void RSaldos::Abrir_Click()
         return;
     }
     const ArquivoTrabalhoDaImpressao limpeza;
-    CriaArquivoTrabalho();
-    GravaTemporarioSaldos(BancoDados, BancoTrabalho, ui->Cbo_Empresa->currentData().toLongLong(), primeiroMes);
-    BancoTrabalho.Close();
+    const bool escrito = ExecutaNosDados(this, [&] {
+        CriaArquivoTrabalho();
+        GravaTemporarioSaldos(BancoDados, BancoTrabalho, ui->Cbo_Empresa->currentData().toLongLong(), primeiroMes);
+    });
     BancoDados.Close();
+    if (!escrito)
+        return;
+    BancoTrabalho.Close();
 
     ImprimeRelatorio(ArquivoTrabalho, QStringLiteral("Saldos.rpt"), QStringLiteral("Relatório de Saldos"),
                      FormulasSaldos(anoInteiro, primeiroMes, ui->Cbo_Empresa->currentText()), this);

@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <stdexcept>
+
 void CentraForm(QWidget* janela)
 {
     const QScreen* tela = janela->screen() ? janela->screen() : QGuiApplication::primaryScreen();
@@ -146,6 +148,62 @@ void AbreBancoDados()
         janela.ui->Abandona->setEnabled(false);
         gui::showModal(&janela);
     }
+}
+
+namespace {
+
+const QString SomenteLeitura = QStringLiteral("O arquivo de dados está somente para leitura");
+
+// The cause is the error's first line: what follows is the statement that
+// failed, of no use to the user.
+QString causa(const QString& mensagem)
+{
+    const QString linha = mensagem.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+    return linha.size() > 300 ? linha.left(300) + QStringLiteral("...") : linha;
+}
+
+void MensagemErroDados(QWidget* janela, const QString& texto)
+{
+    gui::message(texto, gui::Icon::Critical, QStringLiteral("ERRO"), gui::Buttons::Ok, janela);
+}
+
+}  // namespace
+
+bool ExecutaNosDados(QWidget* janela, const std::function<void()>& trabalho)
+{
+    try {
+        trabalho();
+        return true;
+    } catch (const dao::DaoInUse&) {
+        gui::setDefaultPointer();
+        MensagemArquivosEmUso(janela);
+    } catch (const dao::DaoDamaged& erro) {
+        gui::setDefaultPointer();
+        MensagemArquivoDanificado(erro.file(), erro.cause(), janela);
+    } catch (const dao::DaoReadOnly& erro) {
+        gui::setDefaultPointer();
+        MensagemErroDados(janela, SomenteLeitura + QStringLiteral(": nada foi gravado.\r\r") + causa(erro.message()));
+    } catch (const dao::DaoError& erro) {
+        gui::setDefaultPointer();
+        MensagemErroDados(janela, QStringLiteral("Não foi possível concluir a operação.\r\r") + causa(erro.message()));
+    } catch (const std::runtime_error& erro) {
+        // A file of the print (its work database) that could not be made.
+        gui::setDefaultPointer();
+        MensagemErroDados(janela, QStringLiteral("Não foi possível concluir a operação.\r\r") +
+                                      causa(QString::fromUtf8(erro.what())));
+    }
+    return false;
+}
+
+bool GravaNosDados(QWidget* janela, const std::function<void()>& trabalho)
+{
+    return ExecutaNosDados(janela, [&] { dao::inTransaction(BancoDados, trabalho); });
+}
+
+void AvisaDadosSomenteLeitura(QWidget* janela)
+{
+    gui::message(SomenteLeitura + QStringLiteral(": o que for digitado não poderá ser gravado."),
+                 gui::Icon::Warning, QStringLiteral("Atenção"), gui::Buttons::Ok, janela);
 }
 
 void CriaArquivoTrabalho()

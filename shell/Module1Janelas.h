@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+
 class QWidget;
 class QComboBox;
 
@@ -50,6 +52,19 @@ void MensagemArquivosEmUso(QWidget* janela = nullptr);
 // A damaged data file (or one holding what ours never do): names the file
 // and the cause (a few lines) and points to restoring a backup.
 void MensagemArquivoDanificado(const QString& arquivo, const QString& causa, QWidget* janela = nullptr);
+
+// The one way a window writes or prints its data: runs the work and, when
+// the data refuse it, says why and gives false, the window left as it was
+// (what was typed stays). Another workstation holding the data gives
+// MensagemArquivosEmUso; a data file that cannot be written, or any other
+// data or file error, a critical message with its cause. The program never
+// ends for it.
+bool ExecutaNosDados(QWidget* janela, const std::function<void()>& trabalho);
+// The same with the work in one transaction of BancoDados: all or nothing.
+bool GravaNosDados(QWidget* janela, const std::function<void()>& trabalho);
+
+// Said by a window that opens for typing on a data file it cannot write.
+void AvisaDadosSomenteLeitura(QWidget* janela);
 
 // Copies the data folder's TEMPO32.MDB to the first free TEMPO001..099.MDB of
 // the program folder and opens it into BancoTrabalho.

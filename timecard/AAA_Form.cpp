@@ -9,6 +9,7 @@
 #include "shell/Module1Janelas.h"
 #include "timecard/AAA_Hunc.h"
 #include "timecard/BancoMes.h"
+#include "timecard/CelulaNumero.h"
 #include "timecard/Edicao.h"
 #include "timecard/Recalcula.h"
 #include "timecard/GradeCartao.h"
@@ -116,9 +117,10 @@ void pintaRelogio(QLineEdit* caixa)
     pinta(caixa, QPalette::Base, invalido ? Vermelho : corDaJanela(caixa));
 }
 
+template <typename Painel = QLabel>
 QLabel* criaPainel(QWidget* pai, const QString& nome, int esquerda, int largura, int altura)
 {
-    auto* painel = new QLabel(pai);
+    auto* painel = new Painel(pai);
     painel->setObjectName(nome);
     painel->setFrameShape(QFrame::Panel);
     painel->setFrameShadow(QFrame::Sunken);
@@ -163,8 +165,11 @@ void AAA_Form::CriaLinhas()
             QWidget* controle = nullptr;
             switch (coluna.tipo) {
             case Tipo::Painel: {
-                QLabel* painel = criaPainel(this, nome, coluna.esquerda, coluna.largura, AlturaLinha);
                 const QLatin1String qual(coluna.nome);
+                const bool texto = qual == QLatin1String("Dia") || qual == QLatin1String("Semana") ||
+                                   qual == QLatin1String("Folga");
+                QLabel* painel = texto ? criaPainel(this, nome, coluna.esquerda, coluna.largura, AlturaLinha)
+                                       : criaPainel<CelulaNumero>(this, nome, coluna.esquerda, coluna.largura, AlturaLinha);
                 if (qual == QLatin1String("Dia")) {
                     linha.Dia = painel;
                     painel->setAutoFillBackground(true);
@@ -236,7 +241,7 @@ void AAA_Form::CriaLinhas()
             const QString nome = QStringLiteral("Tot_%1(%2)").arg(QLatin1String(NomesMedidas[m])).arg(k);
             for (const Coluna& coluna : Colunas) {
                 if (QLatin1String(coluna.nome) == QLatin1String(NomesMedidas[m]))
-                    total.Tot[m] = criaPainel(this, nome, coluna.esquerda, coluna.largura, AlturaTotal);
+                    total.Tot[m] = criaPainel<CelulaNumero>(this, nome, coluna.esquerda, coluna.largura, AlturaTotal);
             }
         }
         const int topo = twips(k == 0 ? TopoLinhaAcumulado : 0);
@@ -324,15 +329,20 @@ bool AAA_Form::Form_Load()
     move(x(), twips(120));
     setWindowTitle(seletor_->NomeFuncionario());
 
-    const FichaFuncionario ficha = LeFuncionario(seletor_->CodigoFuncionario());
+    FichaFuncionario ficha;
+    if (!ExecutaNosDados(this, [&] { ficha = LeFuncionario(seletor_->CodigoFuncionario()); }))
+        return false;
     if (!ficha.Encontrado) {
         // Deleted from another workstation while the selector was open.
-        gui::message(QStringLiteral("Funcionário Não Encontrado !"), gui::Icon::Critical, QStringLiteral("ERRO"),
-                     gui::Buttons::Ok, this);
-        gui::setDefaultPointer();
+        FuncionarioSumiu();
         return false;
     }
-    Cartao = NovoCartao(ficha, seletor_->MesRef());
+    CartaoMes cartao = NovoCartao(ficha, seletor_->MesRef());
+    MesAberto mes;
+    if (!AbreMesDados(cartao, mes))
+        return false;
+    Cartao = std::move(cartao);
+    Mes = std::move(mes);
     TemJornadaModelo = ficha.TemJornadaModelo;
     ui->Painel_Jornada_Modelo->setText(!TemJornadaModelo ? QStringLiteral("Indefinida")
                                        : ficha.DescricaoJornada ? *ficha.DescricaoJornada
@@ -344,8 +354,30 @@ bool AAA_Form::Form_Load()
                                                             : QStringLiteral("Considerar como dia Normal"));
 
     MostraPainelMes();
-    AbreMesCartao();
+    MostraMes();
+    // Said before a month of typing is lost on the first save.
+    if (BancoDados.readOnly())
+        AvisaDadosSomenteLeitura(this);
     return true;
+}
+
+void AAA_Form::FuncionarioSumiu()
+{
+    gui::setDefaultPointer();
+    gui::message(QStringLiteral("Funcionário Não Encontrado !"), gui::Icon::Critical, QStringLiteral("ERRO"),
+                 gui::Buttons::Ok, this);
+}
+
+// The month of cartao read, or created, into mes; false (after a message)
+// when the data refused it.
+bool AAA_Form::AbreMesDados(CartaoMes& cartao, MesAberto& mes)
+{
+    try {
+        return ExecutaNosDados(this, [&] { mes = AbreCartao(cartao, Driver::Cartao); });
+    } catch (const FuncionarioNaoEncontrado&) {
+        FuncionarioSumiu();
+        return false;
+    }
 }
 
 void AAA_Form::Form_Activate()
@@ -366,9 +398,9 @@ void AAA_Form::MostraPainelMes()
     ui->Painel_Mes->setText(nome + QLatin1Char('\n') + Cartao.MesRef.right(4));
 }
 
-// Opening a month: the grid, then the store clears the totals, finds the
-// rules, opens (or creates) the month and computes it; the card shows it.
-void AAA_Form::AbreMesCartao()
+// The month the store opened (the totals cleared, the rules found, the
+// month opened or created and computed), shown on a prepared grid.
+void AAA_Form::MostraMes()
 {
     PreparaGrade();
     for (int k = 1; k <= 6; ++k) {
@@ -376,7 +408,6 @@ void AAA_Form::AbreMesCartao()
         for (QLabel* painel : LinhasTotais[k].Tot)
             painel->hide();
     }
-    Mes = AbreCartao(Cartao, Driver::Cartao);
     MostraRegras();
     MostraAcumulado();
     CarregaCartao();
@@ -765,25 +796,42 @@ void AAA_Form::MudaMes(int meses)
         gui::setDefaultPointer();
         return;
     }
-    Cartao.MesRef = TextoMes(alvo);
+    // The other month is opened aside: refused, the card stays on its own.
+    CartaoMes outro = Cartao;
+    outro.MesRef = TextoMes(alvo);
+    MesAberto mes;
+    if (!AbreMesDados(outro, mes)) {
+        gui::setDefaultPointer();
+        return;
+    }
+    Cartao = std::move(outro);
+    Mes = std::move(mes);
     MostraPainelMes();
-    AbreMesCartao();
+    MostraMes();
     gui::setDefaultPointer();
 }
 
 // --- Saving and closing -----------------------------------------------------
 
-// Stores the month shown. A failed save leaves the stored month as it was and
-// the card as it is; false when it failed.
+// Stores the month shown. A save refused, or not confirmed over another
+// workstation's changes, leaves the stored month as it was and the card as
+// it is; false then.
 bool AAA_Form::GravaCartao()
 {
     try {
-        GravaMes(Cartao, Mes);
-        return true;
-    } catch (const dao::DaoError& erro) {
+        Gravacao gravacao = Gravacao::Gravado;
+        if (!ExecutaNosDados(this, [&] { gravacao = GravaMes(Cartao, Mes); }))
+            return false;
+        if (gravacao == Gravacao::Gravado)
+            return true;
         gui::setDefaultPointer();
-        gui::message(QStringLiteral("Não foi possível gravar o cartão de ponto.\r\r%1").arg(erro.message()),
-                     gui::Icon::Critical, QStringLiteral("ERRO"), gui::Buttons::Ok, this);
+        if (gui::message(QStringLiteral("O mês foi alterado em outra estação depois de aberto. Gravar mesmo assim?"),
+                         gui::Icon::Question, QStringLiteral("Atenção"), gui::Buttons::YesNo, this,
+                         gui::Answer::No) != gui::Answer::Yes)
+            return false;
+        return ExecutaNosDados(this, [&] { GravaMes(Cartao, Mes, BancoDados, true); });
+    } catch (const FuncionarioNaoEncontrado&) {
+        FuncionarioSumiu();
         return false;
     }
 }
@@ -795,7 +843,8 @@ void AAA_Form::closeEvent(QCloseEvent* event)
         SaiDaCaixa(focusWidget());
         if (!GravaCartao()) {
             const auto resposta = gui::message(QStringLiteral("Fechar o cartão sem gravar?"), gui::Icon::Question,
-                                               QStringLiteral("Atenção"), gui::Buttons::YesNo, this);
+                                               QStringLiteral("Atenção"), gui::Buttons::YesNo, this,
+                                               gui::Answer::No);
             if (resposta != gui::Answer::Yes) {
                 event->ignore();
                 return;
@@ -814,6 +863,8 @@ void AAA_Form::Form_Unload()
 {
     Mes = MesAberto{};
     const QDate seguinte = InicioDoMes(Cartao.MesRef).addMonths(1);
-    if (TemDiasNoMes(Cartao.CodFuncionario, seguinte))
+    bool temSeguinte = false;
+    ExecutaNosDados(this, [&] { temSeguinte = TemDiasNoMes(Cartao.CodFuncionario, seguinte); });
+    if (temSeguinte)
         RecalculaCartoes(QStringLiteral("Cod_Funcionario = ?"), {Cartao.CodFuncionario}, Cartao.MesRef, this);
 }

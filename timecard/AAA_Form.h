@@ -95,7 +95,9 @@ private slots:
 private:
     void CriaLinhas();
     void DefineOrdemFoco();
-    void AbreMesCartao();
+    bool AbreMesDados(CartaoMes& cartao, MesAberto& mes);
+    void MostraMes();
+    void FuncionarioSumiu();
     void MostraPainelMes();
     void MostraRegras();
     void MostraAcumulado();

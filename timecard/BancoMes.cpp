@@ -235,6 +235,17 @@ dao::Recordset abreDias(dao::Database& banco, const CartaoMes& cartao)
         intervaloDoMes(cartao.CodFuncionario, InicioDoMes(cartao.MesRef)));
 }
 
+// A new day record with the fields that say whose day it is, left in AddNew.
+void acrescentaDia(dao::Recordset& dias, const CartaoMes& cartao, const QDate& data)
+{
+    dias.AddNew();
+    dias.SetField(QStringLiteral("Cod_Empresa"), cartao.CodEmpresa);
+    dias.SetField(QStringLiteral("Cod_Funcionario"), cartao.CodFuncionario);
+    dias.SetField(QStringLiteral("Data"), data);
+    dias.SetField(QStringLiteral("Semana_Dia"), DiaSemana(data).left(3));
+    dias.SetField(QStringLiteral("Semana_Nr"), SemanaDoMes(data));
+}
+
 // Adds one record per calendar day; the record set ends up holding them in
 // date order.
 void criaDias(dao::Database& banco, const CartaoMes& cartao, dao::Recordset& dias)
@@ -246,12 +257,7 @@ void criaDias(dao::Database& banco, const CartaoMes& cartao, dao::Recordset& dia
         DiaCartao dia;
         dia.Data = data;
         derivaDia(dia, jornada, feriados, Driver::Cartao);
-        dias.AddNew();
-        dias.SetField(QStringLiteral("Cod_Empresa"), cartao.CodEmpresa);
-        dias.SetField(QStringLiteral("Cod_Funcionario"), cartao.CodFuncionario);
-        dias.SetField(QStringLiteral("Data"), data);
-        dias.SetField(QStringLiteral("Semana_Dia"), DiaSemana(data).left(3));
-        dias.SetField(QStringLiteral("Semana_Nr"), SemanaDoMes(data));
+        acrescentaDia(dias, cartao, data);
         if (dia.Folga)
             dias.SetField(QStringLiteral("Folga"), true);
         dias.SetField(QStringLiteral("Jornada_Padrao"), campo(dia.Jornada_Padrao));
@@ -377,6 +383,78 @@ void grava(const CartaoMes& cartao, MesAberto& mes, dao::Database& banco, Driver
     }
 }
 
+bool funcionarioCadastrado(dao::Database& banco, int codFuncionario)
+{
+    return !nulo(banco.scalar(QStringLiteral("SELECT 1 FROM Funcionarios WHERE Cod_Funcionario = ?"),
+                              {codFuncionario}));
+}
+
+// The month's records as stored now.
+MesAberto leMes(dao::Database& banco, const CartaoMes& cartao)
+{
+    MesAberto mes;
+    mes.RsAcumulado = leAcumulado(banco, cartao);
+    mes.RsBancoHoras = abreDias(banco, cartao);
+    return mes;
+}
+
+// Every field of the month's records: the day records in date order, then
+// the month record.
+std::vector<QVariantList> retrato(const MesAberto& mes)
+{
+    std::vector<QVariantList> linhas;
+    for (const dao::Recordset* registros : {&mes.RsBancoHoras, &mes.RsAcumulado}) {
+        const QStringList campos = registros->fieldNames();
+        for (int i = 0; i < registros->RecordCount(); ++i) {
+            QVariantList valores;
+            for (const QString& campo : campos)
+                valores << registros->valueAt(i, campo);
+            linhas.push_back(std::move(valores));
+        }
+    }
+    return linhas;
+}
+
+// A new month of the card, under the write lock: the employee must still be
+// there, and another workstation may have created the month meanwhile.
+void criaMes(dao::Database& banco, const CartaoMes& cartao, MesAberto& mes)
+{
+    emTransacao(banco, [&] {
+        if (!funcionarioCadastrado(banco, cartao.CodFuncionario))
+            throw FuncionarioNaoEncontrado();
+        abreAcumulado(banco, cartao);
+        dao::Recordset dias = abreDias(banco, cartao);
+        if (dias.EOF())
+            criaDias(banco, cartao, dias);
+        mes = leMes(banco, cartao);
+    });
+}
+
+// Every field of the card's month over what is stored: each day record,
+// the ones gone meanwhile made again, and the month record.
+void gravaCartao(dao::Database& banco, const CartaoMes& cartao, MesAberto& guardado)
+{
+    std::array<bool, 32> gravado{};
+    paraCadaDia(guardado.RsBancoHoras, InicioDoMes(cartao.MesRef), [&](int d) {
+        gravaDia(guardado.RsBancoHoras, cartao.Dia(d), Driver::Cartao);
+        gravado[d] = true;
+    });
+    const bool faltaDia = std::any_of(cartao.Dias.begin(), cartao.Dias.end(),
+                                      [&](const DiaCartao& dia) { return !gravado[dia.Data.day()]; });
+    if ((faltaDia || guardado.RsAcumulado.EOF()) && !funcionarioCadastrado(banco, cartao.CodFuncionario))
+        throw FuncionarioNaoEncontrado();
+    for (const DiaCartao& dia : cartao.Dias) {
+        if (gravado[dia.Data.day()])
+            continue;
+        acrescentaDia(guardado.RsBancoHoras, cartao, dia.Data);
+        guardado.RsBancoHoras.Update();
+        gravaDia(guardado.RsBancoHoras, dia, Driver::Cartao);
+    }
+    if (guardado.RsAcumulado.EOF())
+        guardado.RsAcumulado = abreAcumulado(banco, cartao);
+    gravaAcumulado(guardado.RsAcumulado, cartao);
+}
+
 }  // namespace
 
 FichaFuncionario LeFuncionario(int codFuncionario, dao::Database& banco)
@@ -475,14 +553,17 @@ MesAberto AbreMes(CartaoMes& cartao, Driver driver, dao::Database& banco)
     carregaAcumuladoAnterior(banco, cartao, driver);
 
     MesAberto mes;
-    // The tests for the month record and the days and their creation hold
-    // the write lock together, so two workstations cannot both create them.
-    emTransacao(banco, [&] {
-        mes.RsAcumulado = abreAcumulado(banco, cartao);
-        mes.RsBancoHoras = abreDias(banco, cartao);
-        if (driver == Driver::Cartao && mes.RsBancoHoras.EOF())
-            criaDias(banco, cartao, mes.RsBancoHoras);
-    });
+    if (driver == Driver::Cartao) {
+        mes = leMes(banco, cartao);
+        if (mes.RsBancoHoras.EOF())
+            criaMes(banco, cartao, mes);
+        mes.Lido = retrato(mes);
+    } else {
+        emTransacao(banco, [&] {
+            mes.RsAcumulado = abreAcumulado(banco, cartao);
+            mes.RsBancoHoras = abreDias(banco, cartao);
+        });
+    }
 
     cartao.Dias.clear();
     for (QDate data = inicio; data.month() == inicio.month(); data = data.addDays(1)) {
@@ -519,9 +600,23 @@ MesAberto AbreCartao(CartaoMes& cartao, Driver driver, dao::Database& banco)
     return mes;
 }
 
-void GravaMes(const CartaoMes& cartao, MesAberto& mes, dao::Database& banco)
+Gravacao GravaMes(const CartaoMes& cartao, MesAberto& mes, dao::Database& banco, bool mesmoAlterado)
 {
-    grava(cartao, mes, banco, Driver::Cartao);
+    // Compared and written under one lock: no other write comes between.
+    std::optional<MesAberto> gravado;
+    emTransacao(banco, [&] {
+        MesAberto guardado = leMes(banco, cartao);
+        if (!mesmoAlterado && retrato(guardado) != mes.Lido)
+            return;
+        gravaCartao(banco, cartao, guardado);
+        gravado = leMes(banco, cartao);
+        gravado->Lido = retrato(*gravado);
+    });
+    if (!gravado)
+        return Gravacao::AlteradoEmOutraEstacao;
+    // Only once it is committed does the stored month become the card's.
+    mes = std::move(*gravado);
+    return Gravacao::Gravado;
 }
 
 void GravaSaldos(const CartaoMes& cartao, MesAberto& mes, dao::Database& banco)

@@ -10,6 +10,7 @@
 //     MesAberto mes = AbreCartao(cartao, Driver::Cartao);        // may create the month
 //     ... show cartao, let the user edit it, CalculaDia + TotalizaMes on changes ...
 //     GravaMes(cartao, mes);                                     // before a month move and on closing
+//     (AlteradoEmOutraEstacao: ask, then GravaMes(cartao, mes, BancoDados, true))
 //     if (TemDiasNoMes(cod, InicioDoMes(mesRef).addMonths(1)))   // on closing (Recalcula.h)
 //         RecalculaCartoes("Cod_Funcionario = ?", {cod}, mesRef, this);
 //
@@ -27,6 +28,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -72,6 +74,16 @@ void CarregaRegras(CartaoMes& cartao, dao::Database& banco = BancoDados);
 struct MesAberto {
     dao::Recordset RsBancoHoras;  // the month's day records, in date order
     dao::Recordset RsAcumulado;   // the month record, positioned on it
+    // Card: every field of the month's records as the card last read or
+    // wrote them, so that a save sees another workstation's writes.
+    std::vector<QVariantList> Lido;
+};
+
+// A month cannot be created for an employee who is no longer registered
+// (deleted from another workstation).
+class FuncionarioNaoEncontrado : public std::exception {
+public:
+    const char* what() const noexcept override { return "Funcionário Não Encontrado !"; }
 };
 
 // Opens the sheet's month (CodFuncionario, CodEmpresa, CodUF, CodMunicipio,
@@ -81,8 +93,12 @@ struct MesAberto {
 // - Dias := one row per calendar day with the stored inputs (a day without
 //   a record keeps only its date, weekday and week). A standard load or an
 //   adjustment of 0 is read as none.
-// Cartao: a month without day records gets them created from the schedule
-// and the holiday calendar, all in one transaction with the month record.
+// Cartao: an existing month is only read, without the write lock, so that
+// another workstation's write does not keep it from being seen (a missing
+// month record is then made by the first save). A month without day records
+// gets them created from the schedule and the holiday calendar, in one
+// transaction with the month record, which first checks that the employee
+// is still registered (FuncionarioNaoEncontrado).
 // Lote: each day's Folga and Jornada_Padrao are derived again (schedule when
 // he has one; holidays when the company counts them). Nothing is computed:
 // the days and slots 1 to 7 are left to CalculaDia and TotalizaMes.
@@ -92,11 +108,21 @@ MesAberto AbreMes(CartaoMes& cartao, Driver driver, dao::Database& banco = Banco
 // CarregaRegras, AbreMes, CalculaDia on every day, TotalizaMes.
 MesAberto AbreCartao(CartaoMes& cartao, Driver driver, dao::Database& banco = BancoDados);
 
-// The card's save: every day record (inputs, computed values and balance)
-// and all 88 measure fields of the month record, slot 0 holding the
-// trailing partial week and Saldo0 the closing balance. Absent values are
-// stored as Null; clock texts exactly as the sheet holds them.
-void GravaMes(const CartaoMes& cartao, MesAberto& mes, dao::Database& banco = BancoDados);
+enum class Gravacao {
+    Gravado,
+    AlteradoEmOutraEstacao,  // the stored month is no longer what the card read; nothing written
+};
+
+// The card's save, in one transaction: every field of every day record
+// (inputs, computed values and balance) and all 88 measure fields of the
+// month record, slot 0 holding the trailing partial week and Saldo0 the
+// closing balance; records gone meanwhile are made again
+// (FuncionarioNaoEncontrado when the employee is gone too). Absent values
+// are stored as Null; clock texts exactly as the sheet holds them. When the
+// stored month changed since the card read it, nothing is written unless
+// mesmoAlterado, and then the card's month is written whole over it.
+Gravacao GravaMes(const CartaoMes& cartao, MesAberto& mes, dao::Database& banco = BancoDados,
+                  bool mesmoAlterado = false);
 
 // The batch's save: of each day record the day off, the standard load, the
 // computed values and the balance (what the user typed stays as stored); the

@@ -9,8 +9,6 @@
 
 #include <QFile>
 
-#include <exception>
-
 void ImprimeCartao(const QStringList& linhas, const QString& mesRef, const QString& funcionario,
                    const QString& empresa, QWidget* parent)
 {
@@ -20,7 +18,9 @@ void ImprimeCartao(const QStringList& linhas, const QString& mesRef, const QStri
         return;
     gui::setHourglass();
     const ArquivoTrabalhoDaImpressao limpeza;
-    try {
+    // A work database that cannot be made or written is said, never fatal:
+    // ending the program here would lose the card's unsaved changes.
+    const bool escrito = ExecutaNosDados(parent, [&] {
         CriaArquivoTrabalho();
         dao::inTransaction(BancoTrabalho, [&] {
             BancoTrabalho.Execute(QStringLiteral("DELETE FROM Temporario;"));
@@ -32,13 +32,9 @@ void ImprimeCartao(const QStringList& linhas, const QString& mesRef, const QStri
             }
             tabela.Close();
         });
-    } catch (const std::exception& e) {
-        // A work database that cannot be made or written. Ending the program
-        // here would lose the card's unsaved changes.
-        gui::message(QStringLiteral("Não foi possível imprimir o cartão de ponto.\n\n") + QString::fromUtf8(e.what()),
-                     gui::Icon::Critical, QStringLiteral("Cartão de Ponto"), gui::Buttons::Ok, parent);
+    });
+    if (!escrito)
         return;
-    }
     BancoTrabalho.Close();
 
     ImprimeRelatorio(ArquivoTrabalho, QStringLiteral("Cartao.rpt"), QStringLiteral("Cartão de Ponto"),

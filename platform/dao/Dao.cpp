@@ -139,6 +139,8 @@ const QString closedDatabase = QStringLiteral("O banco de dados não está abert
         message += QStringLiteral("\n") + sql.trimmed();
     if (isBusy(rc))
         throw DaoInUse(message, rc);
+    if ((rc & 0xFF) == SQLITE_READONLY)
+        throw DaoReadOnly(message, rc);
     throw DaoError(message, rc);
 }
 
@@ -849,6 +851,15 @@ bool Database::isOpen() const
 QString Database::path() const
 {
     return isOpen() ? d->conn->path : QString();
+}
+
+bool Database::readOnly() const
+{
+    if (!isOpen())
+        return false;
+    const QString folder = QFileInfo(d->conn->path).absolutePath();
+    return d->conn->readOnly || sqlite3_db_readonly(d->conn->db.get(), "main") == 1
+           || ::access(QFile::encodeName(folder).constData(), W_OK) != 0;
 }
 
 void Database::Close()

@@ -68,6 +68,12 @@ private:
     QString m_cause;
 };
 
+// A write refused because the file, or its folder, cannot be written.
+class DaoReadOnly : public DaoError {
+public:
+    using DaoError::DaoError;
+};
+
 // The lock of the databases of one folder, across processes and
 // workstations. Every open database holds its folder's lock shared; an
 // exclusive lock is refused (DaoInUse) while any other database of the
@@ -126,6 +132,10 @@ public:
     bool isOpen() const;
     QString path() const;
     void Close();
+
+    // Whether its writes will be refused: opened read-only, or the file or
+    // its folder (where the journal goes) cannot be written.
+    bool readOnly() const;
 
     // Runs one statement; '?' placeholders take params in order. Returns the
     // number of rows changed.

@@ -138,8 +138,10 @@ Answer shownMessage(const Shown& s, QWidget* parent)
     QVector<QPushButton*> buttons;
     for (const Choice& c : choices)
         buttons.append(box.addButton(c.caption, c.role));
-    // The first button is the default, as in the original boxes.
-    box.setDefaultButton(buttons.front());
+    for (int i = 0; i < choices.size(); ++i) {
+        if (choices[i].answer == s.defaultButton)
+            box.setDefaultButton(buttons[i]);
+    }
     box.exec();
 
     const int clicked = buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
@@ -151,11 +153,26 @@ Answer shownMessage(const Shown& s, QWidget* parent)
                                        : Answer::Cancel;
 }
 
+// The first button, as in the original boxes, unless the caller chose another.
+Answer defaultOf(Buttons buttons, std::optional<Answer> chosen, const QString& text)
+{
+    if (chosen) {
+        if (!offers(buttons, *chosen))
+            throw std::logic_error(QStringLiteral("default %1 is not a button of the message \"%2\"")
+                                       .arg(answerName(*chosen), text)
+                                       .toStdString());
+        return *chosen;
+    }
+    return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::Yes : Answer::Ok;
+}
+
 }  // namespace
 
-Answer message(const QString& text, Icon icon, const QString& title, Buttons buttons, QWidget* parent)
+Answer message(const QString& text, Icon icon, const QString& title, Buttons buttons, QWidget* parent,
+               std::optional<Answer> defaultButton)
 {
-    const Shown s{QStringLiteral("message"), text, titleOrProgram(title), icon, buttons, QString()};
+    const Shown s{QStringLiteral("message"), text, titleOrProgram(title), icon, buttons, QString(),
+                  defaultOf(buttons, defaultButton, text)};
     if (script) {
         script->shown.append(s);
         return scriptedMessage(s);

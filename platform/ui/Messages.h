@@ -26,12 +26,16 @@ struct Shown {
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
     QString detail;  // input: the default text; open: the first folder (and name) shown; save: the name offered
+    Answer defaultButton = Answer::Ok;  // message: the button that Enter presses
 };
 
 
-// MsgBox. An empty title shows the program's title.
+// MsgBox. An empty title shows the program's title. The first button is the
+// default unless defaultButton names another of the box's buttons (a
+// question whose Yes throws data away defaults to No).
 Answer message(const QString& text, Icon icon = Icon::None, const QString& title = QString(),
-               Buttons buttons = Buttons::Ok, QWidget* parent = nullptr);
+               Buttons buttons = Buttons::Ok, QWidget* parent = nullptr,
+               std::optional<Answer> defaultButton = std::nullopt);
 
 // InputBox: the typed text, or an empty text when cancelled (as VB did).
 QString inputBox(const QString& prompt, const QString& title = QString(),

@@ -546,6 +546,20 @@ TEST_F(DaoTest, FindAndPosition)
     EXPECT_EQ(empty.RecordCount(), 0);
 }
 
+// A data file that cannot be written says so before a write, and a write
+// is refused as read-only, not as any other error.
+TEST_F(DaoTest, AReadOnlyFileSaysSoAndRefusesWritesAsReadOnly)
+{
+    EXPECT_FALSE(db.readOnly());
+    db.Close();
+    EXPECT_FALSE(db.readOnly());
+    Database leitura = Database::OpenDatabase(path("DADOS32.MDB"), false, true);
+    EXPECT_TRUE(leitura.readOnly());
+    EXPECT_THROW(leitura.Execute("INSERT INTO Jornadas (Cod_Jornada, Descricao) VALUES (3, 'Comercial')"),
+                 dao::DaoReadOnly);
+    EXPECT_EQ(leitura.scalar("SELECT count(*) FROM Jornadas").toInt(), 0);
+}
+
 TEST_F(DaoTest, ReadOnlySetsRefuseWrites)
 {
     db.Execute("INSERT INTO Jornadas (Cod_Jornada, Descricao) VALUES (3, 'Comercial')");

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -145,6 +146,37 @@ TEST(Messages, RealQuestionBoxIsInPortugueseWithTheProgramTitle)
         expected.sort();
         EXPECT_EQ(captions, expected);
     }
+}
+
+// Enter presses the default button: the first one, or the one the caller
+// chose (a question that throws data away defaults to No).
+TEST(Messages, EnterPressesTheDefaultButton)
+{
+    struct Case {
+        gui::Buttons buttons;
+        std::optional<gui::Answer> chosen;
+        gui::Answer expected;
+    };
+    const Case cases[] = {
+        {gui::Buttons::YesNo, std::nullopt, gui::Answer::Yes},
+        {gui::Buttons::YesNo, gui::Answer::No, gui::Answer::No},
+        {gui::Buttons::YesNoCancel, gui::Answer::Cancel, gui::Answer::Cancel},
+        {gui::Buttons::OkCancel, std::nullopt, gui::Answer::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.expected));
+        whenShown<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
+        EXPECT_EQ(gui::message("Fechar sem gravar?", gui::Icon::Question, {}, c.buttons, nullptr, c.chosen),
+                  c.expected);
+
+        gui::Script script;
+        script.answer(c.expected);
+        gui::message("Fechar sem gravar?", gui::Icon::Question, {}, c.buttons, nullptr, c.chosen);
+        EXPECT_EQ(script.shown().back().defaultButton, c.expected);
+    }
+    gui::Script script;
+    EXPECT_THROW(gui::message("Salvo.", gui::Icon::None, {}, gui::Buttons::Ok, nullptr, gui::Answer::No),
+                 std::logic_error);
 }
 
 TEST(Messages, RealInputBoxCancelGivesEmptyText)

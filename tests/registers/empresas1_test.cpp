@@ -189,6 +189,7 @@ TEST_F(Empresas1Test, DeletingADraftRuleOfANewCompany)
                                           "porventura tenham utilizado os parâmetros que você deseja deletar serão "
                                           "RECALCULADOS."});
     EXPECT_EQ(script.shown()[0].title, QStringLiteral("Atenção ! Regras para Trabalho Noturno"));
+    EXPECT_EQ(script.shown()[0].defaultButton, gui::Answer::No);
     EXPECT_EQ(coluna("Select Inicio_Validade From Adicionais_NOT;"), QVariantList{"06/2013"});
     EXPECT_EQ(editor.RegrasProvisoriasNOT().size(), 1);
 }

@@ -265,7 +265,12 @@ TEST_F(Funcionarios1Test, FailedSaveLeavesTheDaysWhereTheyWere)
     gui::setTag(janela.ui->Cod_Funcionario, "5");
     mostra(&janela);
     janela.ui->Cbo_Empresa->setCurrentIndex(janela.ui->Cbo_Empresa->findText("Beta"));
-    EXPECT_THROW(janela.ui->Grava->click(), dao::DaoError);
+    janela.ui->Grava->click();
+    ASSERT_FALSE(script.shown().isEmpty());
+    EXPECT_EQ(script.shown().back().icon, gui::Icon::Critical);
+    EXPECT_TRUE(script.shown().back().text.contains("falha"));
+    EXPECT_TRUE(janela.isVisible());
+    EXPECT_EQ(janela.ui->Cbo_Empresa->currentText(), "Beta");
     EXPECT_EQ(valor("Select Cod_Empresa From Banco_Horas").toInt(), 1);
     EXPECT_FALSE(BancoDados.inTransaction());
 }

@@ -244,9 +244,41 @@ TEST_F(Jornadas1Test, FailedSaveWritesNothing)
     mostra(&janela);
     janela.ui->Descricao->setText("Outra");
     script.answer(gui::Answer::Yes);
-    EXPECT_THROW(janela.ui->Grava->click(), dao::DaoError);
+    janela.ui->Grava->click();
+    // Said, not fatal: the window stays with what was typed.
+    ASSERT_FALSE(script.shown().isEmpty());
+    EXPECT_EQ(script.shown().back().icon, gui::Icon::Critical);
+    EXPECT_TRUE(script.shown().back().text.contains("falha"));
+    EXPECT_TRUE(janela.isVisible());
+    EXPECT_EQ(janela.ui->Descricao->text(), "Outra");
     EXPECT_EQ(valor("Select Descricao From Jornadas Where Cod_Jornada = 1").toString(), "Comercial");
     EXPECT_TRUE(recalculados.isEmpty());
+    EXPECT_FALSE(gui::hourglassShown());
+}
+
+// Another workstation writing: the save waits its turn, then says the data
+// are in use; the window keeps what was typed and saves once it is free.
+TEST_F(Jornadas1Test, SaveUnderAnotherWorkstationsWriteLock)
+{
+    empregado(3, "Zeca", 1, 1, true);
+    Jornadas1 janela;
+    gui::setTag(janela.ui->Cod_Jornada, "1");
+    mostra(&janela);
+    janela.ui->Descricao->setText("Outra");
+    dao::Database outra = dao::Database::OpenDatabase(BancoDados.path());
+    outra.BeginTrans();
+    script.answer(gui::Answer::Yes);
+    janela.ui->Grava->click();
+    EXPECT_EQ(script.texts().back(), "Verifique se algum usuário está usando o Programa ...");
+    EXPECT_TRUE(janela.isVisible());
+    EXPECT_EQ(janela.ui->Descricao->text(), "Outra");
+    EXPECT_FALSE(BancoDados.inTransaction());
+    EXPECT_FALSE(gui::hourglassShown());
+
+    outra.Rollback();
+    script.answer(gui::Answer::Yes);
+    janela.ui->Grava->click();
+    EXPECT_EQ(valor("Select Descricao From Jornadas Where Cod_Jornada = 1").toString(), "Outra");
 }
 
 TEST_F(Jornadas1Test, AScheduleNotFoundIsReportedAndClosesTheWindow)

@@ -238,7 +238,10 @@ TEST_F(Listas, ADeleteThatFailsHalfwayLeavesEverything)
     // Made once the list is open: a data file holding a trigger is not opened.
     db().Execute("Create Trigger Falha Before Delete On Funcionarios Begin Select Raise(Abort, 'disco cheio'); End;");
     script.answer(gui::Answer::Yes);
-    EXPECT_THROW(lista->ui->Apaga->click(), dao::DaoError);
+    lista->ui->Apaga->click();
+    ASSERT_FALSE(script.shown().isEmpty());
+    EXPECT_EQ(script.shown().back().icon, gui::Icon::Critical);
+    EXPECT_TRUE(script.shown().back().text.contains("disco cheio"));
     EXPECT_EQ(conta("Select count(*) From Adicionais_HE;"), 1);
     EXPECT_EQ(conta("Select count(*) From Acumulado;"), 1);
     EXPECT_EQ(conta("Select count(*) From Empresas;"), 1);
@@ -266,6 +269,7 @@ TEST_F(Listas, DeletingAnEmployeeTakesHisRecordsAndMovesToTheNextRow)
     lista->ui->Apaga->click();
     EXPECT_EQ(script.texts()[1], QStringLiteral("Todos os registros do cartão de ponto deste funcionário também "
                                                 "serão deletados.\r\rDeseja mesmo Apagar o Funcionário BETO ?"));
+    EXPECT_EQ(script.shown()[1].defaultButton, gui::Answer::No);  // Enter deletes nothing
     EXPECT_EQ(coluna("Select Cod_Funcionario From Funcionarios;"), (QVariantList{10, 12}));
     EXPECT_EQ(coluna("Select Cod_Funcionario From Banco_Horas;"), QVariantList{12});
     EXPECT_EQ(conta("Select count(*) From Acumulado;"), 0);

@@ -3,12 +3,18 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
 #include "reports/RExtrato.h"
+#include "reports/RSaldos.h"
 #include "tests/reports/Relatorios.h"
 #include "tests/support/Pdf.h"
 #include "ui_RExtrato.h"
+#include "ui_RSaldos.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -302,6 +308,63 @@ TEST_F(RExtratoTest, EmployeesOfTheSameNameArePrintedApart)
     funcionarios.sort();
     EXPECT_EQ(funcionarios, (QStringList{"Funcionário: 10 - Bruno", "Funcionário: 3 - Bruno"}));
     EXPECT_TRUE(totaisDoTres.contains("77,00")) << totaisDoTres.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The prints meet a work database that cannot be made: said, never fatal,
+// the window stays and no work file is left behind.
+TEST(Impressoes, AWorkDatabaseThatCannotBeMadeIsSaid)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void(QDialog*&)> abre;
+        std::function<void(QDialog*)> imprime;
+    };
+    const Caso casos[] = {
+        {"statement",
+         [](QDialog*& janela) { janela = new RExtrato; },
+         [](QDialog* janela) {
+             auto* extrato = static_cast<RExtrato*>(janela);
+             extrato->ui->Cbo_Empresa->setCurrentIndex(0);
+             extrato->ui->Cbo_Mes->setCurrentIndex(0);
+             extrato->ui->Imprimir->click();
+         }},
+        {"balances",
+         [](QDialog*& janela) { janela = new RSaldos; },
+         [](QDialog* janela) {
+             auto* saldos = static_cast<RSaldos*>(janela);
+             saldos->ui->Cbo_Empresa->setCurrentIndex(0);
+             saldos->ui->Tipo_Relatorio1->setChecked(true);
+             saldos->ui->Cbo_Ano->setCurrentIndex(0);
+             saldos->ui->Abrir->click();
+         }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Relatorios r;
+        r.empresa(1, "Padaria");
+        r.funcionario(10, "Bruno", 1);
+        r.mes(10, 1, 3, 2013);
+        ASSERT_TRUE(QFile::remove(r.program.file("TEMPO32.MDB")));
+        gui::Script script;
+        report::Capture capture;
+        QDialog* janela = nullptr;
+        caso.abre(janela);
+        std::unique_ptr<QDialog> dono(janela);
+        janela->show();
+        caso.imprime(janela);
+        ASSERT_EQ(script.shown().size(), 1) << script.texts().join('|').toStdString();
+        EXPECT_EQ(script.shown()[0].icon, gui::Icon::Critical);
+        EXPECT_TRUE(script.shown()[0].text.contains("TEMPO32.MDB")) << script.shown()[0].text.toStdString();
+        EXPECT_TRUE(janela->isVisible());
+        EXPECT_TRUE(capture.documents().empty());
+        EXPECT_FALSE(gui::hourglassShown());
+        EXPECT_TRUE(QDir(r.program.path()).entryList({"TEMPO0*.MDB"}).isEmpty());
+        EXPECT_FALSE(BancoTrabalho.isOpen());
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Windows.h"
 #include "shell/Conf_Rede.h"
 #include "shell/Module1.h"
 #include "shell/Module1Janelas.h"
@@ -12,6 +13,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QTimer>
+
+#include <functional>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +129,63 @@ TEST_F(Module1Janelas, AbreBancoDadosUnderAnExclusiveLockThrowsInUse)
     EXPECT_THROW(AbreBancoDados(), dao::DaoInUse);
     EXPECT_TRUE(script.shown().isEmpty());
     EXPECT_FALSE(BancoDados.isOpen());
+}
+
+// The one policy of every window that writes or prints: the data refusing
+// the work is said, never fatal, and the work's transaction leaves nothing.
+TEST_F(Module1Janelas, ExecutaNosDadosSaysWhyTheDataRefusedTheWork)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void()> falha;  // none: the work succeeds
+        const char* titulo;
+        gui::Icon icone;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {"done", nullptr, "", gui::Icon::None, ""},
+        {"in use", [] { throw dao::DaoInUse("O banco de dados está em uso por outro usuário. (database is locked)"); },
+         "Erro durante o processamento !!!! ", gui::Icon::Information,
+         "Verifique se algum usuário está usando o Programa ..."},
+        {"read-only", [] { BancoDados.Close(); BancoDados = dao::Database::OpenDatabase(CaminhoNoDados(ArquivoDados), false, true);
+                           BancoDados.Execute("Insert Into Jornadas (Cod_Jornada, Descricao) Values (8, 'Noite');"); },
+         "ERRO", gui::Icon::Critical, "O arquivo de dados está somente para leitura: nada foi gravado.\r\r"},
+        {"data error", [] { BancoDados.Execute("Insert Into Tabela_Que_Nao_Existe Values (1);"); }, "ERRO",
+         gui::Icon::Critical, "Não foi possível concluir a operação.\r\rErro no banco de dados: no such table"},
+        {"damaged", [] { throw dao::DaoDamaged("/dados/DADOS32.MDB", "página 7 ilegível"); },
+         "Erro durante o processamento !!!! ", gui::Icon::Critical,
+         "O arquivo /dados/DADOS32.MDB está danificado:\rpágina 7 ilegível\r\rRecupere uma cópia de segurança"},
+        {"file error", [] { throw std::runtime_error("Não foi possível copiar A para B: disco cheio."); }, "ERRO",
+         gui::Icon::Critical, "Não foi possível concluir a operação.\r\rNão foi possível copiar A para B: disco cheio."},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        BancoDados = dao::Database::OpenDatabase(program.file("DADOS32.MDB"));
+        script.clear();
+        gui::setHourglass();
+        const bool feito = GravaNosDados(nullptr, [&] {
+            BancoDados.Execute("Insert Into Jornadas (Cod_Jornada, Descricao) Values (7, 'Tarde');");
+            if (caso.falha)
+                caso.falha();
+        });
+        dao::Database dados = dao::Database::OpenDatabase(program.file("DADOS32.MDB"));
+        EXPECT_EQ(dados.scalar("Select count(*) From Jornadas Where Cod_Jornada = 7;").toInt(), caso.falha ? 0 : 1);
+        dados.Execute("Delete From Jornadas;");
+        EXPECT_EQ(feito, !caso.falha);
+        if (!caso.falha) {
+            EXPECT_TRUE(script.shown().isEmpty());
+            continue;
+        }
+        EXPECT_FALSE(gui::hourglassShown());
+        ASSERT_EQ(script.shown().size(), 1);
+        EXPECT_EQ(script.shown()[0].title, QString::fromUtf8(caso.titulo));
+        EXPECT_EQ(script.shown()[0].icon, caso.icone);
+        EXPECT_TRUE(script.shown()[0].text.startsWith(QString::fromUtf8(caso.texto))) << script.shown()[0].text.toStdString();
+        // The cause in a few lines, without the statement that failed.
+        EXPECT_FALSE(script.shown()[0].text.contains("Insert Into"));
+    }
+    // What is no refusal of the data (a test's unanswered question) is not hidden.
+    EXPECT_THROW(ExecutaNosDados(nullptr, [] { throw std::logic_error("unanswered"); }), std::logic_error);
 }
 
 TEST_F(Module1Janelas, CarregaComboAndPosicionaCombo)

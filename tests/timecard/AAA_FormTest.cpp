@@ -3,10 +3,13 @@
 #include "timecard/AAA_Form.h"
 #include "timecard/AAA_Hunc.h"
 #include "timecard/BancoMes.h"
+#include "timecard/CelulaNumero.h"
 #include "timecard/Recalcula.h"
 
 #include "BancoDeTeste.h"
+#include "platform/sys/NumberText.h"
 #include "platform/ui/Windows.h"
+#include "shell/Module1Janelas.h"
 #include "ui_AAA_Form.h"
 #include "ui_AAA_Hunc.h"
 
@@ -378,6 +381,164 @@ TEST_F(AAA_FormTest, AnEmployeeDeletedMeanwhileGetsAMessageAndNoCard)
     EXPECT_EQ(script.shown()[2].icon, gui::Icon::Critical);
     EXPECT_EQ(banco.abre().scalar(QStringLiteral("Select count(*) From Banco_Horas;")), 0);
     EXPECT_FALSE(gui::hourglassShown());
+}
+
+// The selector's card for a month, loaded as the selector does; false when
+// the card does not open.
+bool carrega(AAA_Hunc& seletor, std::unique_ptr<AAA_Form>& cartao, const QString& mes)
+{
+    seletor.ui->Cbo_Funcionario->setCurrentIndex(seletor.ui->Cbo_Funcionario->findText(QStringLiteral("Maria Souza")));
+    seletor.ui->Label_MesRef->setText(mes);
+    cartao = std::make_unique<AAA_Form>(&seletor);
+    return cartao->Form_Load();
+}
+
+// Another workstation holding the write lock: a stored month opens to be
+// seen, a new one is refused with the in-use message, and a save refused
+// keeps the card open with its typing (the question to drop it defaults to
+// No). Never the end of the program.
+TEST_F(AAA_FormTest, UnderAnotherWorkstationsWriteLock)
+{
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
+    cartao->close();
+    dao::Database outra = banco.abre();
+    outra.BeginTrans();
+
+    const QString emUso = QStringLiteral("Verifique se algum usuário está usando o Programa ...");
+    EXPECT_FALSE(carrega(*seletor, cartao, QStringLiteral("04/2013")));
+    EXPECT_EQ(script.texts(), QStringList{emUso});
+    EXPECT_FALSE(gui::hourglassShown());
+
+    script.clear();
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
+    EXPECT_TRUE(script.texts().isEmpty());
+    digita(relogio(4, PP_Entrada), QStringLiteral("8"));
+    script.answer(gui::Answer::No);
+    cartao->close();
+    ASSERT_EQ(script.texts(), (QStringList{emUso, "Fechar o cartão sem gravar?"}));
+    EXPECT_EQ(script.shown()[1].defaultButton, gui::Answer::No);
+    EXPECT_TRUE(cartao->isVisible());
+    EXPECT_EQ(relogio(4, PP_Entrada)->text(), QStringLiteral("08:00"));
+
+    // Once the other workstation is done, the close stores the typing.
+    outra.Rollback();
+    script.clear();
+    cartao->close();
+    EXPECT_TRUE(script.texts().isEmpty());
+    EXPECT_FALSE(cartao->isVisible());
+    EXPECT_EQ(guardado(QStringLiteral("PP_Entrada"), QStringLiteral("2013-03-04")), QStringLiteral("08:00"));
+}
+
+// A data file that cannot be written: the card says so when it opens, a new
+// month is refused as read-only, and the close lets the typing go only when
+// the user says so.
+TEST_F(AAA_FormTest, OnAReadOnlyDataFile)
+{
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
+    cartao->close();
+    BancoDados = dao::Database::OpenDatabase(CaminhoNoDados(ArquivoDados), false, true);
+
+    EXPECT_FALSE(carrega(*seletor, cartao, QStringLiteral("04/2013")));
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_TRUE(script.shown()[0].text.startsWith("O arquivo de dados está somente para leitura: nada foi gravado."));
+    EXPECT_EQ(script.shown()[0].icon, gui::Icon::Critical);
+
+    script.clear();
+    ASSERT_TRUE(carrega(*seletor, cartao, QStringLiteral("03/2013")));
+    EXPECT_EQ(script.texts(),
+              QStringList{"O arquivo de dados está somente para leitura: o que for digitado não poderá ser gravado."});
+    cartao->show();
+    digita(relogio(4, PP_Entrada), QStringLiteral("8"));
+    script.clear();
+    script.answer(gui::Answer::Yes);
+    cartao->close();
+    ASSERT_EQ(script.shown().size(), 2);
+    EXPECT_TRUE(script.shown()[0].text.startsWith("O arquivo de dados está somente para leitura"));
+    EXPECT_EQ(script.shown()[1].text, QStringLiteral("Fechar o cartão sem gravar?"));
+    EXPECT_FALSE(cartao->isVisible());
+    EXPECT_EQ(guardado(QStringLiteral("PP_Entrada"), QStringLiteral("2013-03-04")), QStringLiteral(""));
+}
+
+// The month recalculated on another workstation after the card read it: the
+// save asks first; No keeps the card and writes nothing, Yes writes the
+// card's month whole.
+TEST_F(AAA_FormTest, ASaveOverAMonthChangedElsewhereAsksFirst)
+{
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
+    digita(relogio(12, PP_Entrada), QStringLiteral("8"));
+    digita(relogio(12, PP_Saida), QStringLiteral("17"));
+    banco.abre().Execute(QStringLiteral("Update Banco_Horas Set Jornada_Padrao = 7, Jornada_Realizada = 12.36, "
+                                        "Jornada_Diferenca = 5.36, Saldo = -520 Where Data = '2013-03-12';"));
+    const QString pergunta = QStringLiteral("O mês foi alterado em outra estação depois de aberto. Gravar mesmo assim?");
+
+    script.answer(gui::Answer::No);
+    script.answer(gui::Answer::No);
+    cartao->close();
+    ASSERT_EQ(script.texts(), (QStringList{pergunta, "Fechar o cartão sem gravar?"}));
+    EXPECT_EQ(script.shown()[0].defaultButton, gui::Answer::No);
+    EXPECT_TRUE(cartao->isVisible());
+    EXPECT_EQ(relogio(12, PP_Entrada)->text(), QStringLiteral("08:00"));
+    EXPECT_EQ(guardado(QStringLiteral("PP_Entrada"), QStringLiteral("2013-03-12")), QVariant());
+    EXPECT_EQ(guardado(QStringLiteral("Jornada_Padrao"), QStringLiteral("2013-03-12")), 7);
+
+    script.clear();
+    script.answer(gui::Answer::Yes);
+    cartao->close();
+    EXPECT_EQ(script.texts(), QStringList{pergunta});
+    EXPECT_FALSE(cartao->isVisible());
+    EXPECT_EQ(guardado(QStringLiteral("PP_Entrada"), QStringLiteral("2013-03-12")), QStringLiteral("08:00"));
+    EXPECT_EQ(guardado(QStringLiteral("Jornada_Padrao"), QStringLiteral("2013-03-12")), 8);
+    EXPECT_EQ(guardado(QStringLiteral("Jornada_Realizada"), QStringLiteral("2013-03-12")), 9);
+    EXPECT_EQ(guardado(QStringLiteral("Jornada_Diferenca"), QStringLiteral("2013-03-12")), 1);
+    EXPECT_EQ(guardado(QStringLiteral("Saldo"), QStringLiteral("2013-03-12")), 1);
+}
+
+// Moving to a new month after the employee was deleted elsewhere: no month
+// is made for him and the card stays on its month.
+TEST_F(AAA_FormTest, NoNewMonthForAnEmployeeDeletedElsewhere)
+{
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
+    banco.abre().Execute(QStringLiteral("Delete From Funcionarios Where Cod_Funcionario = 10;"));
+    script.answer(gui::Answer::Yes);
+    cartao->ui->Avanca_Mes->click();
+    ASSERT_EQ(script.shown().size(), 2);
+    EXPECT_EQ(script.shown()[1].text, QStringLiteral("Funcionário Não Encontrado !"));
+    EXPECT_EQ(script.shown()[1].icon, gui::Icon::Critical);
+    EXPECT_EQ(cartao->Cartao.MesRef, QStringLiteral("03/2013"));
+    EXPECT_EQ(cartao->ui->Painel_Mes->text(), QStringLiteral("MARÇO\n2013"));
+    EXPECT_TRUE(cartao->Linhas[31].Dia->isVisible());
+    EXPECT_EQ(banco.abre().scalar(QStringLiteral("Select count(*) From Banco_Horas Where Data >= '2013-04-01';")), 0);
+    EXPECT_EQ(banco.abre().scalar(QStringLiteral("Select count(*) From Acumulado Where Mes = '04';")), 0);
+    EXPECT_FALSE(gui::hourglassShown());
+}
+
+// A value wider than its cell shows the overflow mark, never a cut number;
+// the cell keeps the value for the print.
+TEST_F(AAA_FormTest, WideValuesShowTheOverflowMark)
+{
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
+    const auto mostrado = [](QLabel* celula) { return static_cast<CelulaNumero*>(celula)->TextoMostrado(); };
+    struct Caso {
+        const char* ajuste;
+        bool cabe;
+    };
+    for (const Caso caso : {Caso{"-12345", false}, Caso{"999999", false}, Caso{"-1,5", true}}) {
+        SCOPED_TRACE(caso.ajuste);
+        digita(cartao->Linhas[4].Ajuste, QString::fromLatin1(caso.ajuste));
+        for (QLabel* celula : {cartao->Linhas[4].Celula[int(Medida::Saldo)],
+                               cartao->Linhas[31].Celula[int(Medida::Saldo)],
+                               cartao->LinhasTotais[7].Tot[int(Medida::Saldo)]}) {
+            SCOPED_TRACE(celula->objectName().toStdString());
+            if (caso.cabe) {
+                EXPECT_EQ(mostrado(celula), celula->text());
+            } else {
+                EXPECT_FALSE(mostrado(celula).isEmpty());
+                EXPECT_EQ(mostrado(celula), QString(mostrado(celula).size(), QLatin1Char('#')));
+                EXPECT_TRUE(sys::parseNumber(celula->text()));
+            }
+        }
+    }
+    EXPECT_EQ(cartao->Linhas[4].Celula[int(Medida::Saldo)]->text(), QStringLiteral("-1,50"));
 }
 
 TEST_F(AAA_FormTest, ScreenshotOfAFilledCard)

@@ -289,4 +289,96 @@ TEST_F(BancoMes, MesQueTerminaNoSabadoNaoTemSemanaParcial)
     EXPECT_FALSE(acumulado(QStringLiteral("Saldo4"), "02", "2015").isNull());
 }
 
+// Another workstation holding the write lock: a stored month is read all the
+// same; creating one waits for the lock and is refused as "in use".
+TEST_F(BancoMes, UmMesGuardadoAbreSemTravaDeEscrita)
+{
+    abre(10, QStringLiteral("03/2013"));
+    dao::Database outra = dao::Database::OpenDatabase(banco.path());
+    outra.BeginTrans();
+    const CartaoMes marco = abre(10, QStringLiteral("03/2013"));
+    EXPECT_EQ(marco.Dias.size(), 31u);
+    EXPECT_THROW(abre(10, QStringLiteral("04/2013")), dao::DaoInUse);
+    outra.Rollback();
+    EXPECT_FALSE(banco.inTransaction());
+    EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM Banco_Horas WHERE Data >= '2013-04-01'")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM Acumulado WHERE Mes = '04'")).toInt(), 0);
+}
+
+// An employee deleted on another workstation gets no month: the creation
+// checks, under its lock, that he is still there.
+TEST_F(BancoMes, MesNovoDeFuncionarioApagadoNaoECriado)
+{
+    CartaoMes cartao = NovoCartao(LeFuncionario(10, banco), QStringLiteral("03/2013"));
+    banco.Execute(QStringLiteral("DELETE FROM Funcionarios WHERE Cod_Funcionario = 10"));
+    EXPECT_THROW(AbreCartao(cartao, Driver::Cartao, banco), FuncionarioNaoEncontrado);
+    EXPECT_FALSE(banco.inTransaction());
+    EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM Banco_Horas")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM Acumulado")).toInt(), 0);
+}
+
+// A save over a month that another workstation changed after the card read
+// it writes nothing unless told to, and then writes the card's month whole:
+// never a row half one version and half the other.
+TEST_F(BancoMes, GravaMesSobreMesAlteradoEmOutraEstacao)
+{
+    struct Caso {
+        const char* nome;
+        const char* alteracao;  // what the other workstation did
+    };
+    const Caso casos[] = {
+        {"a day recalculated",
+         "UPDATE Banco_Horas SET Jornada_Padrao = 7, Jornada_Realizada = 12.36, Jornada_Diferenca = 5.36, "
+         "Saldo = -520 WHERE Data = '2013-03-12'"},
+        {"the month record saved", "UPDATE Acumulado SET Saldo0 = 99, Jornada_Diurna1 = 1"},
+        {"a day deleted", "DELETE FROM Banco_Horas WHERE Data = '2013-03-12'"},
+        {"the month record deleted", "DELETE FROM Acumulado"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        banco.Execute(QStringLiteral("DELETE FROM Banco_Horas"));
+        banco.Execute(QStringLiteral("DELETE FROM Acumulado"));
+        CartaoMes cartao = abre(10, QStringLiteral("03/2013"));
+        cartao.Dia(12).PP_Entrada = QStringLiteral("08:00");
+        cartao.Dia(12).PP_Saida = QStringLiteral("17:00");
+        for (DiaCartao& dia : cartao.Dias)
+            CalculaDia(cartao, dia);
+        TotalizaMes(cartao);
+
+        dao::Database outra = dao::Database::OpenDatabase(banco.path());
+        outra.Execute(QString::fromUtf8(caso.alteracao));
+        const QVariant antes = valor(QStringLiteral("SELECT group_concat(coalesce(PP_Entrada, '') || Saldo) "
+                                                    "FROM Banco_Horas"));
+        EXPECT_EQ(GravaMes(cartao, mes, banco), Gravacao::AlteradoEmOutraEstacao);
+        EXPECT_EQ(valor(QStringLiteral("SELECT group_concat(coalesce(PP_Entrada, '') || Saldo) FROM Banco_Horas")),
+                  antes);
+
+        EXPECT_EQ(GravaMes(cartao, mes, banco, true), Gravacao::Gravado);
+        const DiaCartao& doze = cartao.Dia(12);
+        EXPECT_EQ(valor(QStringLiteral("SELECT PP_Entrada || '|' || PP_Saida || printf('|%g|%g|%g|%g', Jornada_Realizada, "
+                                       "Jornada_Padrao, Jornada_Diferenca, Saldo) "
+                                       "FROM Banco_Horas WHERE Data = '2013-03-12'"))
+                      .toString(),
+                  QStringLiteral("08:00|17:00|%1|%2|%3|%4")
+                      .arg(*doze.Jornada_Realizada)
+                      .arg(*doze.Jornada_Padrao)
+                      .arg(*doze.Jornada_Diferenca)
+                      .arg(*doze.Saldo));
+        EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM Banco_Horas")).toInt(), 31);
+        EXPECT_EQ(acumulado(QStringLiteral("Saldo0"), QStringLiteral("03"), QStringLiteral("2013")),
+                  QVariant(*cartao.Acumuladores[7].Saldo));
+        EXPECT_EQ(acumulado(QStringLiteral("Jornada_Diurna1"), QStringLiteral("03"), QStringLiteral("2013")), QVariant());
+        // The card now holds what is stored: the next save asks nothing.
+        EXPECT_EQ(GravaMes(cartao, mes, banco), Gravacao::Gravado);
+    }
+
+    // The employee gone with his month: nothing is made again for him.
+    CartaoMes cartao = abre(10, QStringLiteral("03/2013"));
+    banco.Execute(QStringLiteral("DELETE FROM Banco_Horas"));
+    banco.Execute(QStringLiteral("DELETE FROM Funcionarios"));
+    EXPECT_EQ(GravaMes(cartao, mes, banco), Gravacao::AlteradoEmOutraEstacao);
+    EXPECT_THROW(GravaMes(cartao, mes, banco, true), FuncionarioNaoEncontrado);
+    EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM Banco_Horas")).toInt(), 0);
+}
+
 }  // namespace

@@ -128,7 +128,7 @@ TEST_F(ImprimeCartaoTest, AWorkFileThatCannotBeMadeOrWrittenIsReportedNotFatal)
         script.answer(gui::Answer::Yes);
         ImprimeCartao(LinhasCartao(cartao), cartao.MesRef, "JOÃO", "EMPRESA");
         ASSERT_EQ(script.shown().size(), 2);
-        EXPECT_TRUE(script.shown()[1].text.startsWith("Não foi possível imprimir o cartão de ponto.\n\n"));
+        EXPECT_TRUE(script.shown()[1].text.startsWith("Não foi possível concluir a operação.\r\r"));
         EXPECT_TRUE(script.shown()[1].text.size() > 50);
         EXPECT_TRUE(capture.documents().empty());
         EXPECT_TRUE(workFiles().isEmpty());
