@@ -19,8 +19,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QScreen>
 #include <QStyle>
 
@@ -133,82 +131,7 @@ void Menu::mnuFazerBackup_Click()
 
 void Menu::mnuRestauraBackup_Click()
 {
-    const QString titulo = QStringLiteral("Recuperação de Cópia de Segurança");
-    if (gui::message(QStringLiteral("O Banco de Dados do seu sistema contém registros que serão eliminados.\r\r"
-                                    "Deseja continuar esta operação?"),
-                     gui::Icon::Question, titulo, gui::Buttons::YesNo, this, gui::Answer::No) != gui::Answer::Yes)
-        return;
-    const auto escolhido = gui::openFile(QStringLiteral("*.BAK"),
-                                         QStringLiteral("Selecione o arquivo de backup a ser Recuperado"),
-                                         sys::joinPath(CaminhoDados, QStringLiteral("*.BAK")), this);
-    if (!escolhido)
-        return;
-    const QString arquivo = sys::findFile(*escolhido);
-    const QString nome = arquivo.isEmpty() ? QString() : QFileInfo(arquivo).fileName().toUpper();
-    if (!nome.endsWith(QLatin1String("BAK")) || nome.size() != 10) {
-        gui::message(QStringLiteral("Nome do Arquivo Inválido !"), gui::Icon::Information, QStringLiteral("Atenção"),
-                     gui::Buttons::Ok, this);
-        return;
-    }
-
-    const QString copia = sys::joinPath(CaminhoDados, ArquivoRestauracao);
-    try {
-        // The data database is replaced only while no one has it open.
-        dao::FolderLock sozinho(CaminhoDados);
-        try {
-            // The chosen file is only read, whole, into a copy beside the
-            // data: the copy is what is checked and what takes the data's
-            // place, and no lock file is left where the backup lies.
-            QFile::remove(copia);
-            sys::copyFile(arquivo, copia);
-            bool nosso = false;
-            try {
-                dao::Database banco = dao::Database::OpenDatabase(copia, true);
-                nosso = TemTabelas(banco, TabelasDados);
-                if (nosso)
-                    VerificaArquivoDados(banco);
-            } catch (const dao::DaoDamaged&) {
-                throw;
-            } catch (const dao::DaoInUse&) {
-                throw;
-            } catch (const dao::DaoError&) {
-                // Not a database of ours.
-            }
-            if (!nosso) {
-                QFile::remove(copia);
-                gui::message(
-                    QStringLiteral("O arquivo %1 não é uma cópia do Banco de Dados. Nada foi alterado.").arg(arquivo),
-                    gui::Icon::Information, QStringLiteral("Atenção"), gui::Buttons::Ok, this);
-                return;
-            }
-            dao::RepairDatabase(copia);
-            // A journal of the old file would be played into the restored one:
-            // rolled back into the old file, or dropped with a file past opening.
-            const QString dados = CaminhoNoDados(ArquivoDados);
-            const QString diario = dao::journalOf(dados);
-            if (!RecolheDiario(dados) && QFileInfo::exists(diario) && !QFile::remove(diario))
-                throw dao::DaoError(QStringLiteral("Não foi possível apagar o arquivo %1.").arg(diario));
-            PoeNoLugar(copia, dados);
-        } catch (...) {
-            // Removed while the folder is still ours alone.
-            QFile::remove(copia);
-            throw;
-        }
-    } catch (const dao::DaoInUse&) {
-        MensagemArquivosEmUso(this);
-        return;
-    } catch (const dao::DaoDamaged& erro) {
-        MensagemArquivoDanificado(arquivo, erro.cause(), this);
-        return;
-    } catch (const std::runtime_error& erro) {
-        gui::message(QStringLiteral("Não foi possível recuperar a cópia de segurança: %1\r\r"
-                                    "O Banco de Dados não foi alterado.")
-                         .arg(QString::fromUtf8(erro.what())),
-                     gui::Icon::Critical, titulo, gui::Buttons::Ok, this);
-        return;
-    }
-    gui::message(QStringLiteral("Operação completada com sucesso."), gui::Icon::Information, titulo,
-                 gui::Buttons::Ok, this);
+    RestauraBackup(this);
 }
 
 void Menu::mnuExtrato_Click()

@@ -13,24 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-QString ListaIds(const QList<qint64>& ids, QVariantList& parametros)
-{
-    QStringList marcas;
-    for (const qint64 id : ids) {
-        marcas << QStringLiteral("?");
-        parametros << id;
-    }
-    return QStringLiteral("ID In (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')');
-}
-
-void FiltroRegras(QString& sql, QVariantList& parametros, qint64 codigo, const QList<qint64>& rascunho)
-{
-    sql += QStringLiteral(" Where Cod_Empresa = ?");
-    parametros << codigo;
-    if (codigo == CodigoEmpresaProvisorio)
-        sql += QStringLiteral(" And ") + ListaIds(rascunho, parametros);
-}
-
 EditorRegra::EditorRegra(const QString& tabela, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
@@ -67,10 +49,7 @@ void EditorRegra::Form_Activate()
     ativada_ = true;
     if (gui::tag(this) == QLatin1String("*"))
         return;
-    QString sql = QStringLiteral("Select * From ") + tabela_;
-    QVariantList parametros;
-    FiltroRegras(sql, parametros, Empresa(), rascunho_);
-    regras_ = BancoDados.OpenRecordset(sql + QLatin1Char(';'), parametros, dao::RecordsetType::Dynaset);
+    regras_ = AbreRegras(tabela_, Empresa(), rascunho_);
 
     const auto id = sys::parseNumber(gui::tag(BotaoGrava()));
     if (id) {
@@ -124,60 +103,31 @@ void EditorRegra::Armazena(const QVariantMap& campos)
     if (resposta != gui::Answer::Yes)
         return;
 
-    const qint64 empresa = Empresa();
-    const auto id = sys::parseNumber(gui::tag(BotaoGrava()));
-    QStringList nomes = campos.keys();
-    QVariantList valores;
-    for (const QString& nome : nomes)
-        valores << campos.value(nome);
+    DadosRegra regra;
+    regra.Tabela = tabela_;
+    regra.Empresa = Empresa();
+    if (const auto id = sys::parseNumber(gui::tag(BotaoGrava())))
+        regra.ID = qint64(*id);
+    regra.Campos = campos;
+    regra.Rascunho = rascunho_;
 
-    enum class Resultado { Gravada, MesRepetido, Sumiu } resultado = Resultado::Gravada;
+    auto resultado = ResultadoCadastro::Gravado;
     gui::setHourglass();
-    if (!GravaNosDados(this, [&] {
-        if (id) {
-            QStringList atribuicoes;
-            for (const QString& nome : nomes)
-                atribuicoes << nome + QStringLiteral(" = ?");
-            QVariantList parametros = valores;
-            parametros << qint64(*id);
-            if (BancoDados.Execute(QStringLiteral("Update %1 Set %2 Where ID = ?;")
-                                       .arg(tabela_, atribuicoes.join(QStringLiteral(", "))),
-                                   parametros) == 0)
-                resultado = Resultado::Sumiu;
-            return;
-        }
-        // Checked and added under one lock: two workstations cannot both add the month.
-        QString sql = QStringLiteral("Select ID From ") + tabela_;
-        QVariantList parametros;
-        FiltroRegras(sql, parametros, empresa, rascunho_);
-        parametros << campos.value(QStringLiteral("Inicio_Validade"));
-        if (!BancoDados.scalar(sql + QStringLiteral(" And Inicio_Validade = ?;"), parametros).isNull()) {
-            resultado = Resultado::MesRepetido;
-            return;
-        }
-        QStringList marcas;
-        for (int i = 0; i < nomes.size(); ++i)
-            marcas << QStringLiteral("?");
-        valores << empresa;
-        BancoDados.Execute(QStringLiteral("Insert Into %1 (%2, Cod_Empresa) Values (%3, ?);")
-                               .arg(tabela_, nomes.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
-                           valores);
-        incluida_ = BancoDados.scalar(QStringLiteral("Select last_insert_rowid();")).toLongLong();
-        }))
+    if (!ExecutaNosDados(this, [&] { resultado = GravaRegra(regra, incluida_); }))
         return;
     gui::setDefaultPointer();
 
-    if (resultado == Resultado::MesRepetido) {
+    if (resultado == ResultadoCadastro::MesRepetido) {
         Recusa(QStringLiteral("Já Existe uma Regra cadastrada para vigorar a partir dessa data !"), Validade());
         return;
     }
-    if (resultado == Resultado::Sumiu) {
+    if (resultado == ResultadoCadastro::Sumiu) {
         editor::NaoEncontrado(this, QStringLiteral("Regra Não Encontrada !"));
         return;
     }
     gui::setTag(this, QStringLiteral("*"));
-    if (empresa != CodigoEmpresaProvisorio)
-        RecalculaCartoes(QStringLiteral("Cod_Empresa = ?"), {empresa}, QString(), this);
+    if (regra.Empresa != CodigoEmpresaProvisorio)
+        RecalculaCartoes(QStringLiteral("Cod_Empresa = ?"), {regra.Empresa}, QString(), this);
     accept();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/dao/Dao.h"
+#include "registers/Cadastro.h"
 
 #include <QDialog>
 #include <QList>
@@ -14,17 +15,6 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-
-// The company code under which the rules of a company being created wait.
-inline constexpr qint64 CodigoEmpresaProvisorio = 9999999;
-
-// "ID In (?,...)" for the IDs, which are appended to parametros.
-QString ListaIds(const QList<qint64>& ids, QVariantList& parametros);
-
-// Rules of company `codigo`; for CodigoEmpresaProvisorio only the rules whose
-// ID is in `rascunho` (those of this creation). Appends to sql a condition
-// that starts with " Where " and to parametros its values.
-void FiltroRegras(QString& sql, QVariantList& parametros, qint64 codigo, const QList<qint64>& rascunho);
 
 class EditorRegra : public QDialog {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "platform/sys/NumberText.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
+#include "registers/Cadastro.h"
 #include "registers/Editor.h"
 #include "registers/Empresas2.h"
 #include "registers/Empresas3.h"
@@ -20,16 +21,6 @@ constexpr auto centro = Qt::AlignCenter;
 constexpr auto direita = Qt::AlignRight | Qt::AlignVCenter;
 
 const QString tituloAtencao = QStringLiteral("Atenção");
-
-// Rules of K, in the order of their start month (year, then month).
-void AbreRegras(dao::Recordset& regras, const QString& tabela, qint64 chave, const QList<qint64>& rascunho)
-{
-    QString sql = QStringLiteral("Select * From ") + tabela;
-    QVariantList parametros;
-    FiltroRegras(sql, parametros, chave, rascunho);
-    sql += QStringLiteral(" Order By substr(Inicio_Validade, -4), substr(Inicio_Validade, 1, 2);");
-    regras = BancoDados.OpenRecordset(sql, parametros, dao::RecordsetType::Dynaset);
-}
 
 }  // namespace
 
@@ -125,9 +116,7 @@ void Empresas1::CarregaCampos()
         return;
     }
     setWindowTitle(QStringLiteral("Alteração de Empresa"));
-    dao::Recordset empresa =
-        BancoDados.OpenRecordset(QStringLiteral("Select * From Empresas Where Cod_Empresa = ?;"), {ChaveRegras()},
-                                 dao::RecordsetType::Snapshot);
+    dao::Recordset empresa = LeCadastro(QStringLiteral("Empresas"), QStringLiteral("Cod_Empresa"), ChaveRegras());
     if (empresa.EOF()) {
         editor::NaoEncontrado(this, QStringLiteral("Empresa Não Encontrada !"));
         return;
@@ -146,8 +135,8 @@ void Empresas1::MontaGradesRegras()
 {
     modeloNot_->mostra(nullptr);
     modeloHe_->mostra(nullptr);
-    AbreRegras(Data_NOT, QStringLiteral("Adicionais_NOT"), ChaveRegras(), rascunhoNot_);
-    AbreRegras(Data_HE, QStringLiteral("Adicionais_HE"), ChaveRegras(), rascunhoHe_);
+    Data_NOT = AbreRegras(QStringLiteral("Adicionais_NOT"), ChaveRegras(), rascunhoNot_);
+    Data_HE = AbreRegras(QStringLiteral("Adicionais_HE"), ChaveRegras(), rascunhoHe_);
     modeloNot_->mostra(&Data_NOT);
     modeloHe_->mostra(&Data_HE);
     SelecionaLinha(ui->NOT_TDBGrid, 0);
@@ -223,9 +212,7 @@ void Empresas1::ApagaRegra(const QString& tabela, dao::Recordset& regras, QList<
         gui::Icon::Question, titulo, gui::Buttons::YesNo, this, gui::Answer::No);
     if (resposta == gui::Answer::Yes) {
         const qint64 id = regras.valueAt(linha, QStringLiteral("ID")).toLongLong();
-        if (!ExecutaNosDados(this, [&] {
-                BancoDados.Execute(QStringLiteral("Delete From %1 Where ID = ?;").arg(tabela), {id});
-            }))
+        if (!ExecutaNosDados(this, [&] { ApagaRegraEmpresa(tabela, id); }))
             return;
         rascunho.removeAll(id);
         MontaGradesRegras();
@@ -283,73 +270,34 @@ void Empresas1::Grava_Click()
         return Recusa(QStringLiteral("Opção para considerar feriados com folga Inválida !"),
                       ui->Cbo_Considera_Feriados);
 
-    const bool considera = ui->Cbo_Considera_Feriados->currentIndex() == 0;
-    const QVariant codUf = ui->Cbo_Estado->currentData();
-    const QVariant codMunicipio = ui->Cbo_Municipio->currentData();
-    const QVariantList valores = {nome, considera, codUf, ui->Cbo_Estado->currentText(), codMunicipio,
-                                  ui->Cbo_Municipio->currentText(), codigo};
+    DadosEmpresa empresa;
+    empresa.Cod_Empresa = codigo;
+    empresa.Descricao = nome;
+    empresa.Considera_Feriados = ui->Cbo_Considera_Feriados->currentIndex() == 0;
+    empresa.Cod_UF = ui->Cbo_Estado->currentData();
+    empresa.UF = ui->Cbo_Estado->currentText();
+    empresa.Cod_Municipio = ui->Cbo_Municipio->currentData();
+    empresa.Municipio = ui->Cbo_Municipio->currentText();
+    empresa.RascunhoHE = rascunhoHe_;
+    empresa.RascunhoNOT = rascunhoNot_;
 
-    enum class Resultado { Gravada, CodigoRepetido, NomeRepetido, Sumiu } resultado = Resultado::Gravada;
+    auto resultado = ResultadoCadastro::Gravado;
     bool recalcular = false;
     gui::setHourglass();
-    // The checks, the row, the copies of its name and the re-keyed rules: one
-    // action under one lock, so a code taken meanwhile is seen here.
-    if (!GravaNosDados(this, [&] {
-        if (!Alteracao()) {
-            if (!BancoDados.scalar(QStringLiteral("Select 1 From Empresas Where Cod_Empresa = ?;"), {codigo}).isNull()) {
-                resultado = Resultado::CodigoRepetido;
-                return;
-            }
-            if (!BancoDados.scalar(QStringLiteral("Select 1 From Empresas Where Descricao = ?;"), {nome}).isNull()) {
-                resultado = Resultado::NomeRepetido;
-                return;
-            }
-            BancoDados.Execute(QStringLiteral("Insert Into Empresas (Descricao, Considera_Feriados, Cod_UF, UF, "
-                                              "Cod_Municipio, Municipio, Cod_Empresa) Values (?, ?, ?, ?, ?, ?, ?);"),
-                               valores);
-            for (const auto& [tabela, rascunho] :
-                 {std::pair{QStringLiteral("Adicionais_HE"), &rascunhoHe_},
-                  std::pair{QStringLiteral("Adicionais_NOT"), &rascunhoNot_}}) {
-                QVariantList parametros = {codigo, CodigoEmpresaProvisorio};
-                const QString ids = ListaIds(*rascunho, parametros);
-                BancoDados.Execute(
-                    QStringLiteral("Update %1 Set Cod_Empresa = ? Where Cod_Empresa = ? And %2;").arg(tabela, ids),
-                    parametros);
-            }
-            return;
-        }
-        dao::Recordset guardada =
-            BancoDados.OpenRecordset(QStringLiteral("Select * From Empresas Where Cod_Empresa = ?;"), {codigo},
-                                     dao::RecordsetType::Snapshot);
-        if (guardada.EOF()) {
-            resultado = Resultado::Sumiu;
-            return;
-        }
-        BancoDados.Execute(QStringLiteral("Update Funcionarios Set Empresa = ? Where Cod_Empresa = ?;"),
-                           {nome, codigo});
-        const auto mudou = [&](const char* campo, const QVariant& agora) {
-            const QVariant antes = guardada.Fields(QString::fromLatin1(campo));
-            return !antes.isNull() && antes.toLongLong() != agora.toLongLong();
-        };
-        recalcular = considera != guardada.Fields(QStringLiteral("Considera_Feriados")).toBool() ||
-                     mudou("Cod_UF", codUf) || mudou("Cod_Municipio", codMunicipio);
-        BancoDados.Execute(QStringLiteral("Update Empresas Set Descricao = ?, Considera_Feriados = ?, Cod_UF = ?, UF = ?, "
-                                          "Cod_Municipio = ?, Municipio = ? Where Cod_Empresa = ?;"),
-                           valores);
-        }))
+    if (!ExecutaNosDados(this, [&] { resultado = GravaEmpresa(empresa, Alteracao(), recalcular); }))
         return;
     gui::setDefaultPointer();
 
     switch (resultado) {
-    case Resultado::CodigoRepetido:
+    case ResultadoCadastro::CodigoRepetido:
         return Recusa(QStringLiteral("Já Existe uma Empresa cadastrada com este código !"), ui->Cod_Empresa);
-    case Resultado::NomeRepetido:
+    case ResultadoCadastro::NomeRepetido:
         return Recusa(QStringLiteral("Já Existe uma Empresa cadastrada com este nome !"), ui->Descricao);
-    case Resultado::Sumiu:
+    case ResultadoCadastro::Sumiu:
         RecalcularAoSair = false;
         editor::NaoEncontrado(this, QStringLiteral("Empresa Não Encontrada !"));
         return;
-    case Resultado::Gravada:
+    default:
         break;
     }
     gravada_ = true;
@@ -382,16 +330,7 @@ void Empresas1::Form_Unload()
     // A creation given up takes its draft rules with it.
     if (!gravada_ && (!rascunhoNot_.isEmpty() || !rascunhoHe_.isEmpty())) {
         // Refused, the drafts stay under the provisional code, which no card reads.
-        GravaNosDados(this, [&] {
-            for (const auto& [tabela, rascunho] :
-                 {std::pair{QStringLiteral("Adicionais_HE"), &rascunhoHe_},
-                  std::pair{QStringLiteral("Adicionais_NOT"), &rascunhoNot_}}) {
-                QVariantList parametros = {CodigoEmpresaProvisorio};
-                const QString ids = ListaIds(*rascunho, parametros);
-                BancoDados.Execute(QStringLiteral("Delete From %1 Where Cod_Empresa = ? And %2;").arg(tabela, ids),
-                                   parametros);
-            }
-        });
+        ExecutaNosDados(this, [&] { DescartaRascunhos(rascunhoHe_, rascunhoNot_); });
         rascunhoNot_.clear();
         rascunhoHe_.clear();
     }

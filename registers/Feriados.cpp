@@ -4,6 +4,7 @@
 #include "platform/sys/NumberText.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
+#include "registers/Cadastro.h"
 #include "registers/Editor.h"
 #include "shell/Module1.h"
 #include "shell/Module1Janelas.h"
@@ -75,8 +76,7 @@ void Feriados::Form_Activate()
     if (Alteracao()) {
         setWindowTitle(QStringLiteral("Alteração de Feriado"));
         const qint64 codigo = static_cast<qint64>(*sys::parseNumber(gui::tag(ui->Cod_Feriado)));
-        dao::Recordset linha = BancoDados.OpenRecordset(
-            QStringLiteral("Select * From Feriados Where Cod_Feriado = ?;"), {codigo}, dao::RecordsetType::Snapshot);
+        dao::Recordset linha = LeCadastro(QStringLiteral("Feriados"), QStringLiteral("Cod_Feriado"), codigo);
         if (linha.EOF()) {
             editor::NaoEncontrado(this, QStringLiteral("Feriado Não Encontrado !"));
             return;
@@ -177,62 +177,35 @@ void Feriados::Grava_Click()
         return Recusa(QStringLiteral("Este Feriado já está sendo considerado pelo sistema."), nullptr);
 
     const bool alteracao = Alteracao();
-    const qint64 original =
-        alteracao ? static_cast<qint64>(*sys::parseNumber(gui::tag(ui->Cod_Feriado))) : codigo;
+    const std::optional<qint64> original =
+        alteracao ? std::optional<qint64>(static_cast<qint64>(*sys::parseNumber(gui::tag(ui->Cod_Feriado))))
+                  : std::nullopt;
 
-    enum class Resultado { Gravado, CodigoRepetido, Sumiu } resultado = Resultado::Gravado;
+    DadosFeriado feriado;
+    feriado.Cod_Feriado = codigo;
+    feriado.Descricao = nome;
+    feriado.Data = data;
+    feriado.Fixo = ui->Fixo->isChecked();
+    feriado.Nacional = nacional;
+    feriado.Estadual = estadual;
+    feriado.Municipal = municipal;
+    feriado.Cod_UF = ui->Cbo_Estado->currentData().toLongLong();
+    feriado.UF = ui->Cbo_Estado->currentText();
+    feriado.Cod_Municipio = ui->Cbo_Municipio->currentData().toLongLong();
+    feriado.Municipio = ui->Cbo_Municipio->currentText();
+
+    auto resultado = ResultadoCadastro::Gravado;
     gui::setHourglass();
-    if (!GravaNosDados(this, [&] {
-        dao::Recordset linha =
-            BancoDados.OpenRecordset(QStringLiteral("Select * From Feriados Where Cod_Feriado = ?;"), {original});
-        if (alteracao && linha.EOF()) {
-            resultado = Resultado::Sumiu;
-            return;
-        }
-        // The code is the holiday's key: an altered one must not take another's.
-        const bool outroComOCodigo =
-            (!alteracao && !linha.EOF()) ||
-            (codigo != original &&
-             !BancoDados.scalar(QStringLiteral("Select Cod_Feriado From Feriados Where Cod_Feriado = ?;"), {codigo})
-                  .isNull());
-        if (outroComOCodigo) {
-            resultado = Resultado::CodigoRepetido;
-            return;
-        }
-        if (alteracao)
-            linha.Edit();
-        else
-            linha.AddNew();
-        linha.SetField(QStringLiteral("Cod_Feriado"), codigo);
-        linha.SetField(QStringLiteral("Descricao"), nome);
-        linha.SetField(QStringLiteral("Data"), data);
-        linha.SetField(QStringLiteral("Fixo"), ui->Fixo->isChecked());
-        linha.SetField(QStringLiteral("Nacional"), nacional);
-        linha.SetField(QStringLiteral("Estadual"), estadual);
-        linha.SetField(QStringLiteral("Municipal"), municipal);
-        linha.SetField(QStringLiteral("Cod_UF"), QVariant());
-        linha.SetField(QStringLiteral("UF"), QString(""));
-        linha.SetField(QStringLiteral("Cod_Municipio"), QVariant());
-        linha.SetField(QStringLiteral("Municipio"), QString(""));
-        if (estadual || municipal) {
-            linha.SetField(QStringLiteral("Cod_UF"), ui->Cbo_Estado->currentData().toLongLong());
-            linha.SetField(QStringLiteral("UF"), ui->Cbo_Estado->currentText());
-        }
-        if (municipal) {
-            linha.SetField(QStringLiteral("Cod_Municipio"), ui->Cbo_Municipio->currentData().toLongLong());
-            linha.SetField(QStringLiteral("Municipio"), ui->Cbo_Municipio->currentText());
-        }
-        linha.Update();
-        }))
+    if (!ExecutaNosDados(this, [&] { resultado = GravaFeriado(feriado, original); }))
         return;
 
     switch (resultado) {
-    case Resultado::CodigoRepetido:
+    case ResultadoCadastro::CodigoRepetido:
         return Recusa(QStringLiteral("Já Existe um Feriado cadastrado com este código !"), ui->Cod_Feriado);
-    case Resultado::Sumiu:
+    case ResultadoCadastro::Sumiu:
         editor::NaoEncontrado(this, QStringLiteral("Feriado Não Encontrado !"));
         return;
-    case Resultado::Gravado:
+    default:
         break;
     }
 

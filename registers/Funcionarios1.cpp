@@ -4,6 +4,7 @@
 #include "platform/sys/NumberText.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
+#include "registers/Cadastro.h"
 #include "registers/Editor.h"
 #include "shell/Module1.h"
 #include "shell/Module1Janelas.h"
@@ -84,8 +85,7 @@ void Funcionarios1::Form_Activate()
         setWindowTitle(QStringLiteral("Alteração de Funcionario"));
         const qint64 codigo = static_cast<qint64>(*sys::parseNumber(gui::tag(ui->Cod_Funcionario)));
         dao::Recordset linha =
-            BancoDados.OpenRecordset(QStringLiteral("Select * From Funcionarios Where Cod_Funcionario = ?;"),
-                                     {codigo}, dao::RecordsetType::Snapshot);
+            LeCadastro(QStringLiteral("Funcionarios"), QStringLiteral("Cod_Funcionario"), codigo);
         if (linha.EOF()) {
             editor::NaoEncontrado(this, QStringLiteral("Funcionário Não Encontrado !"));
             return;
@@ -198,59 +198,34 @@ void Funcionarios1::Grava_Click()
     const auto horasInteirasDigitadas = InteiroDigitado(ui->Carga_Horaria_Mensal->text());
     const QVariant horas = horasInteirasDigitadas ? QVariant(static_cast<int>(*horasInteirasDigitadas)) : QVariant();
 
-    enum class Resultado { Gravado, CodigoRepetido, NomeRepetido, Sumiu } resultado = Resultado::Gravado;
+    DadosFuncionario funcionario;
+    funcionario.Cod_Funcionario = codigo;
+    funcionario.Nome = nome;
+    funcionario.Cod_Empresa = codEmpresa;
+    funcionario.Empresa = ui->Cbo_Empresa->currentText();
+    funcionario.Cod_Jornada = ui->Cbo_Jornada->currentData().toLongLong();
+    funcionario.Jornada = ui->Cbo_Jornada->currentText();
+    funcionario.Salario_Mensal = valorOuNulo(ui->Salario_Mensal->text());
+    funcionario.Carga_Horaria_Mensal = horas;
+    funcionario.Salario_Hora = valorOuNulo(ui->Salario_Hora->text());
+    funcionario.Ativo = ui->Chk_Ativo->isChecked();
+
+    auto resultado = ResultadoCadastro::Gravado;
     gui::setHourglass();
-    // The day records' company and the row are one action: both or neither.
-    if (!GravaNosDados(this, [&] {
-        dao::Recordset linha = BancoDados.OpenRecordset(
-            QStringLiteral("Select * From Funcionarios Where Cod_Funcionario = ?;"), {codigo});
-        if (alteracao) {
-            if (linha.EOF()) {
-                resultado = Resultado::Sumiu;
-                return;
-            }
-            BancoDados.Execute(QStringLiteral("Update Banco_Horas Set Cod_Empresa = ? Where Cod_Funcionario = ?;"),
-                               {codEmpresa, codigo});
-            linha.Edit();
-        } else {
-            if (!linha.EOF()) {
-                resultado = Resultado::CodigoRepetido;
-                return;
-            }
-            const QVariant mesmoNome = BancoDados.scalar(
-                QStringLiteral("Select Cod_Funcionario From Funcionarios Where Nome = ? And Cod_Empresa = ?;"),
-                {nome, codEmpresa});
-            if (!mesmoNome.isNull()) {
-                resultado = Resultado::NomeRepetido;
-                return;
-            }
-            linha.AddNew();
-        }
-        linha.SetField(QStringLiteral("Cod_Funcionario"), codigo);
-        linha.SetField(QStringLiteral("Nome"), nome);
-        linha.SetField(QStringLiteral("Cod_Empresa"), codEmpresa);
-        linha.SetField(QStringLiteral("Empresa"), ui->Cbo_Empresa->currentText());
-        linha.SetField(QStringLiteral("Cod_Jornada"), ui->Cbo_Jornada->currentData().toLongLong());
-        linha.SetField(QStringLiteral("Jornada"), ui->Cbo_Jornada->currentText());
-        linha.SetField(QStringLiteral("Salario_Mensal"), valorOuNulo(ui->Salario_Mensal->text()));
-        linha.SetField(QStringLiteral("Carga_Horaria_Mensal"), horas);
-        linha.SetField(QStringLiteral("Salario_Hora"), valorOuNulo(ui->Salario_Hora->text()));
-        linha.SetField(QStringLiteral("Ativo"), ui->Chk_Ativo->isChecked());
-        linha.Update();
-        }))
+    if (!ExecutaNosDados(this, [&] { resultado = GravaFuncionario(funcionario, alteracao); }))
         return;
 
     switch (resultado) {
-    case Resultado::CodigoRepetido:
+    case ResultadoCadastro::CodigoRepetido:
         return editor::Recusa(QStringLiteral("Já Existe um Funcionário cadastrado com este código !"), Atencao,
                               ui->Cod_Funcionario);
-    case Resultado::NomeRepetido:
+    case ResultadoCadastro::NomeRepetido:
         return editor::Recusa(QStringLiteral("Já Existe um Funcionário cadastrado com este nome!"), Atencao,
                               ui->Nome);
-    case Resultado::Sumiu:
+    case ResultadoCadastro::Sumiu:
         editor::NaoEncontrado(this, QStringLiteral("Funcionário Não Encontrado !"));
         return;
-    case Resultado::Gravado:
+    default:
         break;
     }
 

@@ -4,6 +4,7 @@
 #include "platform/sys/NumberText.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
+#include "registers/Cadastro.h"
 #include "registers/Editor.h"
 #include "shell/Module1.h"
 #include "shell/Module1Janelas.h"
@@ -146,8 +147,7 @@ void Jornadas1::Form_Activate()
     if (Alteracao()) {
         setWindowTitle(QStringLiteral("Alteração de Jornada de Trabalho"));
         const qint64 codigo = static_cast<qint64>(*sys::parseNumber(gui::tag(ui->Cod_Jornada)));
-        dao::Recordset linha = BancoDados.OpenRecordset(
-            QStringLiteral("Select * From Jornadas Where Cod_Jornada = ?;"), {codigo}, dao::RecordsetType::Snapshot);
+        dao::Recordset linha = LeCadastro(QStringLiteral("Jornadas"), QStringLiteral("Cod_Jornada"), codigo);
         if (linha.EOF()) {
             editor::NaoEncontrado(this, QStringLiteral("Tipo de Jornada Não Encontrada !"));
             return;
@@ -274,58 +274,31 @@ void Jornadas1::Grava_Click()
         gui::Answer::Yes)
         return;
 
-    enum class Resultado { Gravado, CodigoRepetido, NomeRepetido, Sumiu } resultado = Resultado::Gravado;
+    DadosJornada jornada;
+    jornada.Cod_Jornada = codigo;
+    jornada.Descricao = nome;
+    for (int n = 1; n <= 7; ++n) {
+        const auto carga = sys::parseNumber(JLTD[n]->text());
+        jornada.Dias[n] = {Folga[n]->isChecked(), JLE1[n]->text(), JLS1[n]->text(), JLE2[n]->text(), JLS2[n]->text(),
+                           carga ? QVariant(*carga) : QVariant()};
+    }
+    const auto semana = sys::parseNumber(ui->JLTDSemana->text());
+    jornada.CargaSemanal = semana ? QVariant(*semana) : QVariant();
+
+    auto resultado = ResultadoCadastro::Gravado;
     gui::setHourglass();
-    // The row and the name copied into the employees: one action.
-    if (!GravaNosDados(this, [&] {
-        dao::Recordset linha =
-            BancoDados.OpenRecordset(QStringLiteral("Select * From Jornadas Where Cod_Jornada = ?;"), {codigo});
-        if (alteracao) {
-            if (linha.EOF()) {
-                resultado = Resultado::Sumiu;
-                return;
-            }
-            linha.Edit();
-        } else {
-            if (!linha.EOF()) {
-                resultado = Resultado::CodigoRepetido;
-                return;
-            }
-            if (!BancoDados.scalar(QStringLiteral("Select Cod_Jornada From Jornadas Where Descricao = ?;"), {nome})
-                     .isNull()) {
-                resultado = Resultado::NomeRepetido;
-                return;
-            }
-            linha.AddNew();
-        }
-        linha.SetField(QStringLiteral("Cod_Jornada"), codigo);
-        linha.SetField(QStringLiteral("Descricao"), nome);
-        for (int n = 1; n <= 7; ++n) {
-            linha.SetField(campo("Folga", n), Folga[n]->isChecked());
-            linha.SetField(campo("JLE1_", n), JLE1[n]->text());
-            linha.SetField(campo("JLS1_", n), JLS1[n]->text());
-            linha.SetField(campo("JLE2_", n), JLE2[n]->text());
-            linha.SetField(campo("JLS2_", n), JLS2[n]->text());
-            const auto carga = sys::parseNumber(JLTD[n]->text());
-            linha.SetField(campo("CargaDiaria", n), carga ? QVariant(*carga) : QVariant());
-        }
-        const auto semana = sys::parseNumber(ui->JLTDSemana->text());
-        linha.SetField(QStringLiteral("CargaSemanal"), semana ? QVariant(*semana) : QVariant());
-        linha.Update();
-        BancoDados.Execute(QStringLiteral("Update Funcionarios Set Jornada = ? Where Cod_Jornada = ?;"),
-                           {nome, codigo});
-        }))
+    if (!ExecutaNosDados(this, [&] { resultado = GravaJornada(jornada, alteracao); }))
         return;
 
     switch (resultado) {
-    case Resultado::CodigoRepetido:
+    case ResultadoCadastro::CodigoRepetido:
         return Recusa(QStringLiteral("Já Existe um tipo de Jornada cadastrado com este código !"), ui->Cod_Jornada);
-    case Resultado::NomeRepetido:
+    case ResultadoCadastro::NomeRepetido:
         return Recusa(QStringLiteral("Já Existe uma Jornada cadastrada com este nome !"), ui->Descricao);
-    case Resultado::Sumiu:
+    case ResultadoCadastro::Sumiu:
         editor::NaoEncontrado(this, QStringLiteral("Tipo de Jornada Não Encontrada !"));
         return;
-    case Resultado::Gravado:
+    default:
         break;
     }
 

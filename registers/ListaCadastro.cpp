@@ -235,13 +235,7 @@ void ListaCadastro::Apaga_Click()
                                        gui::Buttons::YesNo, this, gui::Answer::No);
     if (resposta == gui::Answer::Yes) {
         gui::setHourglass();
-        const QVariant codigo = registros_.Fields(config_.campoCodigo);
-        // The cascade and the row go together or not at all.
-        if (!GravaNosDados(this, [&] {
-                for (const QString& comando : config_.cascata)
-                    BancoDados.Execute(comando, {codigo});
-                registros_.Delete();
-            }))
+        if (!ExecutaNosDados(this, [&] { config_.apaga(registros_); }))
             return;
         if (RecalcularBH)
             RecalcularBH->setChecked(true);

@@ -39,12 +39,12 @@ struct ConfiguracaoLista {
     QString modelo;  // report template in the program folder
     QString tituloRelatorio;
 
-    // Delete: the question about the current row, its title, and the
-    // statements run before the row itself, each with one ? for the code.
+    // Delete: the question about the current row, its title, and the store
+    // function that deletes the current row with what depends on it.
     std::function<QString(const dao::Recordset&)> pergunta;
     QString tituloPergunta;
     bool ampulhetaAntesDaPergunta = false;
-    QStringList cascata;
+    std::function<void(dao::Recordset&)> apaga;
     // Before asking: the message that refuses the delete, or an empty text.
     std::function<QString(const dao::Recordset&)> recusa = {};
     QString tituloRecusa = {};

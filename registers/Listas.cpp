@@ -1,6 +1,7 @@
 // The table of differences of the register lists.
 #include "registers/Listas.h"
 
+#include "registers/Cadastro.h"
 #include "registers/Empresas1.h"
 #include "registers/Feriados.h"
 #include "registers/Funcionarios1.h"
@@ -50,17 +51,7 @@ ConfiguracaoLista empresas()
     };
     c.tituloPergunta = QStringLiteral("Atenção !");
     c.ampulhetaAntesDaPergunta = true;
-    // Day and month records go by employee code: the month records an
-    // employee who moved away keeps under this company's code stay his.
-    c.cascata = {
-        QStringLiteral("Delete From Adicionais_HE Where Cod_Empresa = ?;"),
-        QStringLiteral("Delete From Adicionais_NOT Where Cod_Empresa = ?;"),
-        QStringLiteral("Delete From Banco_Horas Where Cod_Funcionario In "
-                       "(Select Cod_Funcionario From Funcionarios Where Cod_Empresa = ?);"),
-        QStringLiteral("Delete From Acumulado Where Cod_Funcionario In "
-                       "(Select Cod_Funcionario From Funcionarios Where Cod_Empresa = ?);"),
-        QStringLiteral("Delete From Funcionarios Where Cod_Empresa = ?;"),
-    };
+    c.apaga = [](dao::Recordset& r) { ApagaEmpresa(r); };
     c.editor = abre<Empresas1>();
     c.caixaCodigo = QStringLiteral("Cod_Empresa");
     return c;
@@ -94,13 +85,10 @@ ConfiguracaoLista jornadas()
     c.modelo = QStringLiteral("Jornadas.rpt");
     c.tituloRelatorio = QStringLiteral("Jornadas de Trabalho");
     c.recusa = [](const dao::Recordset& r) {
-        dao::Recordset usam = BancoDados.OpenRecordset(
-            QStringLiteral("Select * From Funcionarios Where Cod_Jornada = ?;"), {r.Fields("Cod_Jornada")},
-            dao::RecordsetType::Snapshot);
-        if (usam.EOF())
+        const auto nome = FuncionarioNaJornada(r.Fields(QStringLiteral("Cod_Jornada")));
+        if (!nome)
             return QString();
-        return QStringLiteral("Atenção: A operação não pode ser realizada, pois ") +
-               campo(usam, "Nome").toUpper() +
+        return QStringLiteral("Atenção: A operação não pode ser realizada, pois ") + nome->toUpper() +
                QStringLiteral(" e talvez outros funcionários, estão utilizando essa jornada no Banco de Horas.");
     };
     c.tituloRecusa = QStringLiteral("Atenção: OPERAÇÃO NÃO EFETUADA!");
@@ -109,6 +97,7 @@ ConfiguracaoLista jornadas()
                QStringLiteral(" ?");
     };
     c.tituloPergunta = QStringLiteral("Atenção !");
+    c.apaga = [](dao::Recordset& r) { ApagaJornada(r); };
     c.editor = abre<Jornadas1>();
     c.caixaCodigo = QStringLiteral("Cod_Jornada");
     return c;
@@ -146,8 +135,7 @@ ConfiguracaoLista funcionarios()
                campo(r, "Nome").toUpper() + QStringLiteral(" ?");
     };
     c.tituloPergunta = QStringLiteral("Atenção !");
-    c.cascata = {QStringLiteral("Delete From Banco_Horas Where Cod_Funcionario = ?;"),
-                 QStringLiteral("Delete From Acumulado Where Cod_Funcionario = ?;")};
+    c.apaga = [](dao::Recordset& r) { ApagaFuncionario(r); };
     c.editor = abre<Funcionarios1>();
     c.caixaCodigo = QStringLiteral("Cod_Funcionario");
     return c;
@@ -183,6 +171,7 @@ ConfiguracaoLista feriados()
     c.tituloPergunta = QStringLiteral("Atenção: Apagando Feriado");
     c.ampulhetaAntesDaPergunta = true;
     c.recalculaAoFechar = true;
+    c.apaga = [](dao::Recordset& r) { ApagaFeriado(r); };
     c.editor = abre<Feriados>();
     c.caixaCodigo = QStringLiteral("Cod_Feriado");
     return c;

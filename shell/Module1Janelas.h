@@ -45,6 +45,12 @@ void AbreBancoDados();
 // window) it is offered only while it is not there yet.
 void FazBackup(bool forcado);
 
+// Sistema > Recuperar Cópia de Segurança: asks, lets the user choose a
+// ddmmyy.BAK, checks that it is a sound copy of the data database and puts it
+// in the data's place while no other workstation has the data folder open.
+// Every refusal or failure is said and leaves the data as it was.
+void RestauraBackup(QWidget* janela = nullptr);
+
 // "Verifique se algum usuário está usando o Programa ...": a run refused or
 // broken off, most often because another workstation has the files open.
 void MensagemArquivosEmUso(QWidget* janela = nullptr);

@@ -17,6 +17,7 @@
 #include "ui_Sobre.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -243,6 +244,26 @@ TEST_F(MenuTest, DataWindowsUnderAnotherWorkstationsExclusiveLockSayInUse)
         EXPECT_FALSE(gui::hourglassShown());
         EXPECT_EQ(CaminhoDados, program.path());
     }
+}
+
+// The backup entries run the shell's backup and restore; the restore itself is
+// tested beside the backup.
+TEST_F(MenuTest, BackupEntriesRunTheBackupAndTheRestore)
+{
+    Menu menu;
+    sys::setToday(QDate(2013, 3, 5));
+    menu.ui->mnuFazerBackup->trigger();
+    sys::setToday(std::nullopt);
+    EXPECT_TRUE(QFileInfo::exists(program.file("050313.BAK")));
+    ASSERT_EQ(script.texts(), QStringList{QStringLiteral("Arquivo %1 foi copiado com sucesso.")
+                                              .arg(program.file("050313.BAK"))});
+
+    script.clear();
+    script.answer(gui::Answer::No);
+    menu.ui->mnuRestauraBackup->trigger();
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown()[0].title, QStringLiteral("Recuperação de Cópia de Segurança"));
+    EXPECT_EQ(script.shown()[0].defaultButton, gui::Answer::No);
 }
 
 }  // namespace

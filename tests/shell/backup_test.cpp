@@ -4,12 +4,10 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
 #include "shell/Module1.h"
-#include "app/Menu.h"
 #include "shell/Module1Janelas.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/OtherWorkstation.h"
 #include "tests/support/ProgramFolder.h"
-#include "ui_Menu.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -160,16 +158,15 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1)
                                            : QByteArray();
     }
-    // Sistema > Recuperar Cópia de Segurança, Yes, then the file chosen.
+    // The restore, Yes, then the file chosen.
     void restore(const QString& chosen)
     {
         script.answer(gui::Answer::Yes);
         script.openFile(chosen);
-        menu.ui->mnuRestauraBackup->trigger();
+        RestauraBackup();
     }
 
     const QString backup = program.file("ANA.BAK");
-    Menu menu;
 };
 
 TEST_F(Restore, NameIsCheckedBeforeAnythingIsCopied)
@@ -215,13 +212,13 @@ TEST_F(Restore, CancelledOrRefusedChangesNothing)
 {
     const QByteArray before = data();
     script.answer(gui::Answer::No);
-    menu.ui->mnuRestauraBackup->trigger();
+    RestauraBackup();
     EXPECT_EQ(script.texts(), QStringList{restoreQuestion});
 
     script.clear();
     script.answer(gui::Answer::Yes);
     script.openFile(std::nullopt);
-    menu.ui->mnuRestauraBackup->trigger();
+    RestauraBackup();
     EXPECT_EQ(script.shown().size(), 2);
 
     // A file with a good name that is not a copy of the data database.
