@@ -195,11 +195,6 @@ bool ExecutaNosDados(QWidget* janela, const std::function<void()>& trabalho)
     return false;
 }
 
-bool GravaNosDados(QWidget* janela, const std::function<void()>& trabalho)
-{
-    return ExecutaNosDados(janela, [&] { dao::inTransaction(BancoDados, trabalho); });
-}
-
 void AvisaDadosSomenteLeitura(QWidget* janela)
 {
     gui::message(SomenteLeitura + QStringLiteral(": o que for digitado não poderá ser gravado."),

@@ -66,8 +66,6 @@ void MensagemArquivoDanificado(const QString& arquivo, const QString& causa, QWi
 // data or file error, a critical message with its cause. The program never
 // ends for it.
 bool ExecutaNosDados(QWidget* janela, const std::function<void()>& trabalho);
-// The same with the work in one transaction of BancoDados: all or nothing.
-bool GravaNosDados(QWidget* janela, const std::function<void()>& trabalho);
 
 // Said by a window that opens for typing on a data file it cannot write.
 void AvisaDadosSomenteLeitura(QWidget* janela);

@@ -163,10 +163,12 @@ TEST_F(Module1Janelas, ExecutaNosDadosSaysWhyTheDataRefusedTheWork)
         BancoDados = dao::Database::OpenDatabase(program.file("DADOS32.MDB"));
         script.clear();
         gui::setHourglass();
-        const bool feito = GravaNosDados(nullptr, [&] {
-            BancoDados.Execute("Insert Into Jornadas (Cod_Jornada, Descricao) Values (7, 'Tarde');");
-            if (caso.falha)
-                caso.falha();
+        const bool feito = ExecutaNosDados(nullptr, [&] {
+            dao::inTransaction(BancoDados, [&] {
+                BancoDados.Execute("Insert Into Jornadas (Cod_Jornada, Descricao) Values (7, 'Tarde');");
+                if (caso.falha)
+                    caso.falha();
+            });
         });
         dao::Database dados = dao::Database::OpenDatabase(program.file("DADOS32.MDB"));
         EXPECT_EQ(dados.scalar("Select count(*) From Jornadas Where Cod_Jornada = 7;").toInt(), caso.falha ? 0 : 1);
