@@ -1360,6 +1360,13 @@ struct Command::Impl {
 
     sqlite3_stmt* get() const { return statement->get(); }
 
+    sqlite3* db() const
+    {
+        if (!conn->db)
+            throw DaoError(QStringLiteral("O banco de dados deste comando foi fechado."));
+        return conn->db.get();
+    }
+
     void restart()
     {
         if (started) {
@@ -1395,23 +1402,26 @@ Command& Command::operator=(Command&&) noexcept = default;
 void Command::bind(const QVariantList& params)
 {
     Impl& c = open(d);
+    sqlite3* db = c.db();
     c.restart();
     sqlite3_clear_bindings(c.get());
-    bindAll(c.conn->db.get(), c.get(), params, c.statement->sql());
+    bindAll(db, c.get(), params, c.statement->sql());
 }
 
 void Command::bind(int index, const QVariant& value)
 {
     Impl& c = open(d);
+    sqlite3* db = c.db();
     c.restart();
-    bindValue(c.conn->db.get(), c.get(), index, value);
+    bindValue(db, c.get(), index, value);
 }
 
 bool Command::next()
 {
     Impl& c = open(d);
+    sqlite3* db = c.db();
     c.started = true;
-    if (step(c.conn->db.get(), c.get()))
+    if (step(db, c.get()))
         return true;
     c.restart();
     return false;
@@ -1420,12 +1430,13 @@ bool Command::next()
 int Command::execute()
 {
     Impl& c = open(d);
+    sqlite3* db = c.db();
     c.restart();
     c.started = true;
-    while (step(c.conn->db.get(), c.get())) {
+    while (step(db, c.get())) {
     }
     c.restart();
-    return sqlite3_changes(c.conn->db.get());
+    return sqlite3_changes(db);
 }
 
 void Command::reset()
@@ -1436,6 +1447,7 @@ void Command::reset()
 QVariant Command::value(int column) const
 {
     Impl& c = open(d);
+    c.db();
     c.checkColumn(column);
     const Kind kind = c.shape->columns[column].kind;
     if (sqlite3_column_type(c.get(), column) != SQLITE_TEXT || kind == Kind::Date)
@@ -1459,6 +1471,7 @@ QVariant Command::value(int column) const
 qint64 Command::integer(int column) const
 {
     const Impl& c = open(d);
+    c.db();
     c.checkColumn(column);
     return sqlite3_column_int64(c.get(), column);
 }
