@@ -7,9 +7,15 @@
 // batch's ratio to each floor. A second argument keeps the batch's
 // database there, to compare the stored values of two builds.
 //
-// What is left above the set-based floor is mostly the commits: one per
-// employee, each waiting for the disk, so the wall-clock figures swing with
-// what else writes to the disk; the processor times show the work itself.
+// On the development machine (8 cores, shared with other builds), 1,000
+// employees, five runs: set-based floor 2.8 to 3.7 s, floor through the
+// store 5.4 to 5.9 s, batch 6.0 to 6.4 s (1.7 to 2.3 times the set-based
+// floor); the batch before it read each employee's days once, 12.9 s. With
+// the databases in memory (TMPDIR=/dev/shm: no wait for the disk) 2.7 s,
+// 3.5 s and 3.9 s (1.5 times). What is left above the set-based floor is
+// mostly the commits, one per employee, each waiting for the disk, and
+// SQLite's work per statement; the wall-clock figures swing with what else
+// writes to the disk, the processor times show the work itself.
 #include "timecard/BancoMes.h"
 #include "timecard/RecalculoLote.h"
 
