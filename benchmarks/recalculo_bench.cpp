@@ -82,7 +82,7 @@ void piso(dao::Database& banco)
             LoteFuncionario loteDoFuncionario(ficha, mes, banco);
             do {
                 CartaoMes cartao = NovoCartao(ficha, TextoMes(mes));
-                loteDoFuncionario.LeMes(cartao);
+                loteDoFuncionario.AbreMes(cartao);
                 for (DiaCartao& dia : cartao.Dias) {
                     for (Medida medida : TodasMedidas)
                         dia[medida] = dia.Data.day();
@@ -91,7 +91,7 @@ void piso(dao::Database& banco)
                     for (Medida medida : TodasMedidas)
                         cartao.Acumuladores[k][medida] = k;
                 }
-                loteDoFuncionario.GravaMes(cartao);
+                loteDoFuncionario.GravaSaldos(cartao);
                 mes = mes.addMonths(1);
             } while (loteDoFuncionario.TemDias(mes));
         });

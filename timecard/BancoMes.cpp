@@ -772,7 +772,7 @@ bool LoteFuncionario::TemDias(const QDate& data) const
     return inicio != fim;
 }
 
-void LoteFuncionario::LeMes(CartaoMes& cartao)
+void LoteFuncionario::AbreMes(CartaoMes& cartao)
 {
     const QDate inicio = InicioDoMes(cartao.MesRef);
     if (!inicio.isValid())
@@ -798,15 +798,15 @@ void LoteFuncionario::LeMes(CartaoMes& cartao)
     }
 }
 
-void LoteFuncionario::AbreMes(CartaoMes& cartao)
+void LoteFuncionario::AbreCartao(CartaoMes& cartao)
 {
-    LeMes(cartao);
+    AbreMes(cartao);
     for (DiaCartao& dia : cartao.Dias)
         CalculaDia(cartao, dia);
     TotalizaMes(cartao);
 }
 
-void LoteFuncionario::GravaMes(const CartaoMes& cartao)
+void LoteFuncionario::GravaSaldos(const CartaoMes& cartao)
 {
     const auto [primeiro, fim] = d->doMes(InicioDoMes(cartao.MesRef));
     dao::Command& grava = d->gravaDia;

@@ -121,13 +121,13 @@ public:
     // month on, as they were read).
     bool TemDias(const QDate& data) const;
 
-    // AbreMes's reading for the batch (carry-over, rules, days with the day
-    // off and load derived again); nothing computed.
-    void LeMes(CartaoMes& cartao);
-    // LeMes, then CalculaDia on every day and TotalizaMes.
+    // As AbreMes with Driver::Lote: the carry-over, the rules and the days
+    // with the day off and load derived again; nothing computed.
     void AbreMes(CartaoMes& cartao);
+    // As AbreCartao: AbreMes, then CalculaDia on every day and TotalizaMes.
+    void AbreCartao(CartaoMes& cartao);
     // Stores the sheet as GravaSaldos does.
-    void GravaMes(const CartaoMes& cartao);
+    void GravaSaldos(const CartaoMes& cartao);
 
 private:
     struct Impl;

@@ -62,8 +62,8 @@ ResultadoRecalculo RecalculaMeses(const PedidoRecalculo& pedido, const Acompanha
                 if (acompanha.mes)
                     acompanha.mes(resultado.MesRef);
                 CartaoMes cartao = NovoCartao(ficha, resultado.MesRef);
-                lote.AbreMes(cartao);
-                lote.GravaMes(cartao);
+                lote.AbreCartao(cartao);
+                lote.GravaSaldos(cartao);
                 ++resultado.Meses;
                 mes = mes.addMonths(1);
             } while (lote.TemDias(mes));
