@@ -1,12 +1,21 @@
 // The batch recalculation of 1,000 employees x 24 months (three clock pairs
-// a day), timed against its floor: the same rows read and written by the
-// month store in the same transactions, with no day, total or balance
-// computed. Run by hand: make bench. Prints both times and their ratio.
+// a day), timed on the same data against two floors: the same rows read and
+// written by the batch form of the month store in the same transactions
+// (one per employee), with nothing computed; and SQLite rewriting every day
+// record's computed fields and writing every month record set-based, in
+// one transaction. Run by hand: make bench. Prints the three times and the
+// batch's ratio to each floor. A second argument keeps the batch's
+// database there, to compare the stored values of two builds.
 //
-// On the development machine (8 cores, shared), 1,000 employees: floor 7.7 s,
-// batch 7.9 s, ratio 1.0 (up to 12.7 s and 12.9 s when the machine is busy);
-// before the data layer was reworked, 19.8 s and 19.8 s in the same
-// conditions. About half of what is left is SQLite's own work on the rows.
+// On the development machine (8 cores, shared with other builds), 1,000
+// employees, five runs: set-based floor 2.8 to 3.7 s, floor through the
+// store 5.4 to 5.9 s, batch 6.0 to 6.4 s (1.7 to 2.3 times the set-based
+// floor); the batch before it read each employee's days once, 12.9 s. With
+// the databases in memory (TMPDIR=/dev/shm: no wait for the disk) 2.7 s,
+// 3.5 s and 3.9 s (1.5 times). What is left above the set-based floor is
+// mostly the commits, one per employee, each waiting for the disk, and
+// SQLite's work per statement; the wall-clock figures swing with what else
+// writes to the disk, the processor times show the work itself.
 #include "timecard/BancoMes.h"
 #include "timecard/RecalculoLote.h"
 
@@ -18,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 
 namespace {
@@ -61,19 +71,18 @@ void preenche(dao::Database& banco)
     });
 }
 
-// The floor: the batch's reads and writes through the month store, with
-// fixed values in place of the computed ones.
+// The floor through the store: the batch's reads and writes, with fixed
+// values in place of the computed ones.
 void piso(dao::Database& banco)
 {
     for (int codigo = 1; codigo <= Funcionarios; ++codigo) {
         dao::inTransaction(banco, [&] {
             const FichaFuncionario ficha = LeFuncionario(codigo, banco);
             QDate mes(2013, 1, 1);
+            LoteFuncionario loteDoFuncionario(ficha, mes, banco);
             do {
                 CartaoMes cartao = NovoCartao(ficha, TextoMes(mes));
-                LimpaTotais(cartao);
-                CarregaRegras(cartao, banco);
-                MesAberto aberto = AbreMes(cartao, Driver::Lote, banco);
+                loteDoFuncionario.AbreMes(cartao);
                 for (DiaCartao& dia : cartao.Dias) {
                     for (Medida medida : TodasMedidas)
                         dia[medida] = dia.Data.day();
@@ -82,11 +91,38 @@ void piso(dao::Database& banco)
                     for (Medida medida : TodasMedidas)
                         cartao.Acumuladores[k][medida] = k;
                 }
-                GravaSaldos(cartao, aberto, banco);
+                loteDoFuncionario.GravaSaldos(cartao);
                 mes = mes.addMonths(1);
-            } while (TemDiasNoMes(codigo, mes, banco));
+            } while (loteDoFuncionario.TemDias(mes));
         });
     }
+}
+
+// The set-based floor: the same day fields and month records written by
+// plain SQL in one transaction, nothing computed.
+void pisoEmConjunto(dao::Database& banco)
+{
+    QStringList dias;
+    for (Medida medida : TodasMedidas) {
+        if (medida != Medida::Ajuste)
+            dias << NomeMedida(medida) + QStringLiteral(" = CAST(strftime('%d', Data) AS REAL)");
+    }
+    QStringList campos;
+    QStringList valores;
+    for (int k = 0; k <= 7; ++k) {
+        for (Medida medida : TodasMedidas) {
+            campos << NomeMedida(medida) + QString::number(k);
+            valores << QStringLiteral("%1.0").arg(k);
+        }
+    }
+    dao::inTransaction(banco, [&] {
+        banco.Execute(QStringLiteral("UPDATE Banco_Horas SET Folga = 1 - Folga, %1").arg(dias.join(QStringLiteral(", "))));
+        banco.Execute(QStringLiteral("INSERT INTO Acumulado (Cod_Empresa, Cod_Funcionario, Mes, Ano, %1) "
+                                     "SELECT Cod_Empresa, Cod_Funcionario, strftime('%m', Data) AS m, "
+                                     "strftime('%Y', Data) AS a, %2 FROM Banco_Horas "
+                                     "GROUP BY Cod_Funcionario, a, m ORDER BY Cod_Funcionario, a, m")
+                          .arg(campos.join(QStringLiteral(", ")), valores.join(QStringLiteral(", "))));
+    });
 }
 
 void lote(dao::Database& banco)
@@ -100,15 +136,21 @@ void lote(dao::Database& banco)
     }
 }
 
-double cronometra(const QString& arquivo, void (*trabalho)(dao::Database&))
+struct Tempo {
+    double segundos = 0;
+    double cpu = 0;  // this process's processor time: what waits on the disk is the difference
+};
+
+Tempo cronometra(const QString& arquivo, void (*trabalho)(dao::Database&))
 {
     dao::Database banco = dao::Database::OpenDatabase(arquivo);
     QElapsedTimer relogio;
     relogio.start();
+    const std::clock_t inicio = std::clock();
     trabalho(banco);
-    const double segundos = relogio.nsecsElapsed() / 1e9;
+    const Tempo tempo{relogio.nsecsElapsed() / 1e9, double(std::clock() - inicio) / CLOCKS_PER_SEC};
     banco.Close();
-    return segundos;
+    return tempo;
 }
 
 }  // namespace
@@ -133,14 +175,25 @@ int main(int argc, char** argv)
                     banco.scalar(QStringLiteral("SELECT count(*) FROM Banco_Horas")).toLongLong());
     }
     const QString copiaPiso = pasta.filePath(QStringLiteral("piso.mdb"));
+    const QString copiaConjunto = pasta.filePath(QStringLiteral("conjunto.mdb"));
     const QString copiaLote = pasta.filePath(QStringLiteral("lote.mdb"));
     QFile::copy(modelo, copiaPiso);
+    QFile::copy(modelo, copiaConjunto);
     QFile::copy(modelo, copiaLote);
 
-    const double tempoPiso = cronometra(copiaPiso, piso);
-    std::printf("floor (same reads and writes, nothing computed): %.2f s\n", tempoPiso);
-    const double tempoLote = cronometra(copiaLote, lote);
-    std::printf("batch recalculation: %.2f s\n", tempoLote);
-    std::printf("ratio batch / floor: %.2f\n", tempoLote / tempoPiso);
+    const Tempo conjunto = cronometra(copiaConjunto, pisoEmConjunto);
+    std::printf("set-based floor (plain SQL, one transaction): %.2f s (cpu %.2f s)\n", conjunto.segundos, conjunto.cpu);
+    const Tempo pisoDoLote = cronometra(copiaPiso, piso);
+    std::printf("floor through the store (same reads and writes, nothing computed): %.2f s (cpu %.2f s)\n",
+                pisoDoLote.segundos, pisoDoLote.cpu);
+    const Tempo doLote = cronometra(copiaLote, lote);
+    std::printf("batch recalculation: %.2f s (cpu %.2f s)\n", doLote.segundos, doLote.cpu);
+    std::printf("ratio batch / floor through the store: %.2f\n", doLote.segundos / pisoDoLote.segundos);
+    std::printf("ratio batch / set-based floor: %.2f\n", doLote.segundos / conjunto.segundos);
+    // A second argument keeps the batch's database there, to compare runs.
+    if (argc > 2 && !QFile::copy(copiaLote, QString::fromLocal8Bit(argv[2]))) {
+        std::fprintf(stderr, "cannot copy the batch's database to %s\n", argv[2]);
+        return 1;
+    }
     return 0;
 }

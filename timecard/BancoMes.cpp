@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <utility>
 
 namespace {
@@ -92,28 +93,79 @@ QVariantList intervaloDoMes(int codFuncionario, const QDate& inicio)
     return {codFuncionario, inicio, inicio.addMonths(1).addDays(-1)};
 }
 
-// The first row, from newest to oldest start month, not after the month.
+// A company's rules of one table with the start month of each, from newest
+// to oldest start month (the highest ID first among equal ones).
+template <typename Regra>
+using Regras = std::vector<std::pair<double, Regra>>;
+
 template <typename Regra, typename Preenche>
-std::optional<Regra> regraEmVigor(dao::Database& banco, const QString& tabela, const CartaoMes& cartao,
-                                  Preenche preenche)
+Regras<Regra> leRegras(dao::Database& banco, const QString& tabela, int codEmpresa, Preenche preenche)
 {
-    dao::Recordset regras = banco.OpenRecordset(
+    dao::Recordset linhas = banco.OpenRecordset(
         QStringLiteral("SELECT * FROM %1 WHERE Cod_Empresa = ? "
                        "ORDER BY substr(Inicio_Validade, -4) || substr(Inicio_Validade, 1, 2) DESC, ID DESC")
             .arg(tabela),
-        {cartao.CodEmpresa}, dao::RecordsetType::Snapshot);
-    const double mes = chaveMes(cartao.MesRef);
-    for (; !regras.EOF(); regras.MoveNext()) {
-        if (chaveMes(texto(regras.Fields(QStringLiteral("Inicio_Validade")))) > mes)
-            continue;
+        {codEmpresa}, dao::RecordsetType::Snapshot);
+    Regras<Regra> regras;
+    for (; !linhas.EOF(); linhas.MoveNext()) {
         Regra regra;
-        regra.ID = inteiro(regras.Fields(QStringLiteral("ID")));
-        regra.Cod_Empresa = inteiro(regras.Fields(QStringLiteral("Cod_Empresa")));
-        regra.Inicio_Validade = texto(regras.Fields(QStringLiteral("Inicio_Validade")));
-        preenche(regras, regra);
-        return regra;
+        regra.ID = inteiro(linhas.Fields(QStringLiteral("ID")));
+        regra.Cod_Empresa = inteiro(linhas.Fields(QStringLiteral("Cod_Empresa")));
+        regra.Inicio_Validade = texto(linhas.Fields(QStringLiteral("Inicio_Validade")));
+        preenche(linhas, regra);
+        regras.emplace_back(chaveMes(regra.Inicio_Validade), std::move(regra));
+    }
+    return regras;
+}
+
+// The first rule, from newest to oldest start month, not after the month.
+template <typename Regra>
+std::optional<Regra> regraEmVigor(const Regras<Regra>& regras, const QString& mesRef)
+{
+    const double mes = chaveMes(mesRef);
+    for (const auto& [inicio, regra] : regras) {
+        if (inicio <= mes)
+            return regra;
     }
     return std::nullopt;
+}
+
+void preencheRegraHE(const dao::Recordset& linha, RegraHE& regra)
+{
+    regra.Calcula_Adicional_HE = linha.Fields(QStringLiteral("Calcula_Adicional_HE")).toBool();
+    regra.Adic_DU_Ate2h = talvezInteiro(linha.Fields(QStringLiteral("Adic_DU_Ate2h")));
+    regra.Adic_DU_Acima = talvezInteiro(linha.Fields(QStringLiteral("Adic_DU_Acima")));
+    regra.Adic_DF_Ate2h = talvezInteiro(linha.Fields(QStringLiteral("Adic_DF_Ate2h")));
+    regra.Adic_DF_Acima = talvezInteiro(linha.Fields(QStringLiteral("Adic_DF_Acima")));
+    regra.Base_da_Jornada = talvezInteiro(linha.Fields(QStringLiteral("Base_da_Jornada")));
+    regra.Base_da_Jornada_Descricao = texto(linha.Fields(QStringLiteral("Base_da_Jornada_Descricao")));
+}
+
+void preencheRegraNoturna(const dao::Recordset& linha, RegraNoturna& regra)
+{
+    regra.Horario_Noturno = talvezInteiro(linha.Fields(QStringLiteral("Horario_Noturno")));
+    regra.Horario_Noturno_Descricao = texto(linha.Fields(QStringLiteral("Horario_Noturno_Descricao")));
+    regra.Calcula_Reducao_Ficta = linha.Fields(QStringLiteral("Calcula_Reducao_Ficta")).toBool();
+    regra.Calcula_Adicional_Noturno = linha.Fields(QStringLiteral("Calcula_Adicional_Noturno")).toBool();
+    regra.Adic_Noturno = talvezInteiro(linha.Fields(QStringLiteral("Adic_Noturno")));
+}
+
+// Both rule tables of a company.
+struct RegrasDaEmpresa {
+    Regras<RegraHE> HE;
+    Regras<RegraNoturna> Noturnas;
+};
+
+RegrasDaEmpresa leRegrasDaEmpresa(dao::Database& banco, int codEmpresa)
+{
+    return {leRegras<RegraHE>(banco, QStringLiteral("Adicionais_HE"), codEmpresa, preencheRegraHE),
+            leRegras<RegraNoturna>(banco, QStringLiteral("Adicionais_NOT"), codEmpresa, preencheRegraNoturna)};
+}
+
+void aplicaRegras(const RegrasDaEmpresa& regras, CartaoMes& cartao)
+{
+    cartao.RegraHE = regraEmVigor(regras.HE, cartao.MesRef);
+    cartao.RegraNoturna = regraEmVigor(regras.Noturnas, cartao.MesRef);
 }
 
 // The employee's work schedule by weekday, 1 = Sunday to 7 = Saturday.
@@ -180,30 +232,36 @@ void derivaDia(DiaCartao& dia, const std::optional<Jornada>& jornada, const std:
     }
 }
 
+// The previous month's slot 0, by employee, month and year.
+const QString& sqlAcumuladoAnterior()
+{
+    static const QString sql = [] {
+        QStringList campos;
+        for (const Medida medida : TodasMedidas)
+            campos << nomeCampo(medida, 0);
+        return QStringLiteral("SELECT %1 FROM Acumulado WHERE Cod_Funcionario = ? AND Val(Mes) = ? AND Val(Ano) = ?")
+            .arg(campos.join(QStringLiteral(", ")));
+    }();
+    return sql;
+}
+
 // Slot 0 := the previous month's month record.
-void carregaAcumuladoAnterior(dao::Database& banco, CartaoMes& cartao, Driver driver)
+void carregaAcumuladoAnterior(dao::Command& consulta, CartaoMes& cartao, Driver driver)
 {
     Totais& slot = cartao.Acumuladores[0];
     slot = Totais{};
     slot.Saldo = 0.0;
     const QDate anterior = InicioDoMes(cartao.MesRef).addMonths(-1);
-    QStringList campos;
-    for (const Medida medida : TodasMedidas)
-        campos << nomeCampo(medida, 0);
-    dao::Recordset registro = banco.OpenRecordset(
-        QStringLiteral("SELECT %1 FROM Acumulado WHERE Cod_Funcionario = ? AND Val(Mes) = ? AND Val(Ano) = ?")
-            .arg(campos.join(QStringLiteral(", "))),
-        {cartao.CodFuncionario, anterior.month(), anterior.year()}, dao::RecordsetType::Snapshot);
-    if (!registro.EOF()) {
+    consulta.bind({cartao.CodFuncionario, anterior.month(), anterior.year()});
+    if (consulta.next()) {
         // A month that ends on a Saturday carries only its balance.
         const bool semanaParcial = UltimoDiaMes(anterior).dayOfWeek() != Qt::Saturday;
         if (driver == Driver::Cartao || semanaParcial) {
-            for (int m = 0; m < MedidasSomadas; ++m) {
-                const Medida medida = static_cast<Medida>(m);
-                slot[medida] = numero(registro.Fields(nomeCampo(medida, 0)));
-            }
+            for (int m = 0; m < MedidasSomadas; ++m)
+                slot[static_cast<Medida>(m)] = numero(consulta.value(m));
         }
-        slot.Saldo = numero(registro.Fields(QStringLiteral("Saldo0"))).value_or(0);
+        slot.Saldo = numero(consulta.value(static_cast<int>(Medida::Saldo))).value_or(0);
+        consulta.reset();
     }
     slot.SaldoTexto = sys::plainNumber(*slot.Saldo);
 }
@@ -329,9 +387,9 @@ void gravaDia(dao::Recordset& dias, const DiaCartao& dia, Driver driver)
     dias.Update();
 }
 
-// The 88 measure fields: the weeks that end on a Saturday, the month, and in
-// slot 0 the trailing partial week with the closing balance.
-void gravaAcumulado(dao::Recordset& registro, const CartaoMes& cartao)
+// The 88 measure fields by slot: the weeks that end on a Saturday, the
+// month, and in slot 0 the trailing partial week with the closing balance.
+std::array<Medidas, 8> slotsDoAcumulado(const CartaoMes& cartao)
 {
     std::array<Medidas, 8> porSlot{};
     std::array<bool, 7> semanaNoSabado{};
@@ -351,7 +409,12 @@ void gravaAcumulado(dao::Recordset& registro, const CartaoMes& cartao)
         }
     }
     porSlot[0].Saldo = cartao.Acumuladores[SlotMes].Saldo;
+    return porSlot;
+}
 
+void gravaAcumulado(dao::Recordset& registro, const CartaoMes& cartao)
+{
+    const std::array<Medidas, 8> porSlot = slotsDoAcumulado(cartao);
     registro.Edit();
     for (int k = 0; k <= SlotMes; ++k) {
         for (const Medida medida : TodasMedidas)
@@ -430,21 +493,32 @@ void criaMes(dao::Database& banco, const CartaoMes& cartao, MesAberto& mes)
     });
 }
 
+// The days of the month whose records the card read.
+std::array<bool, 32> diasLidos(const MesAberto& mes)
+{
+    std::array<bool, 32> lidos{};
+    for (int i = 0; i < mes.RsBancoHoras.RecordCount(); ++i)
+        lidos[mes.RsBancoHoras.valueAt(i, QStringLiteral("Data")).toDate().day()] = true;
+    return lidos;
+}
+
 // Every field of the card's month over what is stored: each day record,
-// the ones gone meanwhile made again, and the month record.
-void gravaCartao(dao::Database& banco, const CartaoMes& cartao, MesAberto& guardado)
+// the ones the card read and another workstation deleted meanwhile made
+// again (a day that had no record stays without one), and the month record.
+void gravaCartao(dao::Database& banco, const CartaoMes& cartao, const std::array<bool, 32>& lidos,
+                 MesAberto& guardado)
 {
     std::array<bool, 32> gravado{};
     paraCadaDia(guardado.RsBancoHoras, InicioDoMes(cartao.MesRef), [&](int d) {
         gravaDia(guardado.RsBancoHoras, cartao.Dia(d), Driver::Cartao);
         gravado[d] = true;
     });
-    const bool faltaDia = std::any_of(cartao.Dias.begin(), cartao.Dias.end(),
-                                      [&](const DiaCartao& dia) { return !gravado[dia.Data.day()]; });
+    const auto falta = [&](const DiaCartao& dia) { return lidos[dia.Data.day()] && !gravado[dia.Data.day()]; };
+    const bool faltaDia = std::any_of(cartao.Dias.begin(), cartao.Dias.end(), falta);
     if ((faltaDia || guardado.RsAcumulado.EOF()) && !funcionarioCadastrado(banco, cartao.CodFuncionario))
         throw FuncionarioNaoEncontrado();
     for (const DiaCartao& dia : cartao.Dias) {
-        if (gravado[dia.Data.day()])
+        if (!falta(dia))
             continue;
         acrescentaDia(guardado.RsBancoHoras, cartao, dia.Data);
         guardado.RsBancoHoras.Update();
@@ -524,24 +598,7 @@ QDate InicioDoMes(const QString& mesRef)
 
 void CarregaRegras(CartaoMes& cartao, dao::Database& banco)
 {
-    cartao.RegraHE = regraEmVigor<RegraHE>(banco, QStringLiteral("Adicionais_HE"), cartao,
-                                           [](const dao::Recordset& linha, RegraHE& regra) {
-        regra.Calcula_Adicional_HE = linha.Fields(QStringLiteral("Calcula_Adicional_HE")).toBool();
-        regra.Adic_DU_Ate2h = talvezInteiro(linha.Fields(QStringLiteral("Adic_DU_Ate2h")));
-        regra.Adic_DU_Acima = talvezInteiro(linha.Fields(QStringLiteral("Adic_DU_Acima")));
-        regra.Adic_DF_Ate2h = talvezInteiro(linha.Fields(QStringLiteral("Adic_DF_Ate2h")));
-        regra.Adic_DF_Acima = talvezInteiro(linha.Fields(QStringLiteral("Adic_DF_Acima")));
-        regra.Base_da_Jornada = talvezInteiro(linha.Fields(QStringLiteral("Base_da_Jornada")));
-        regra.Base_da_Jornada_Descricao = texto(linha.Fields(QStringLiteral("Base_da_Jornada_Descricao")));
-    });
-    cartao.RegraNoturna = regraEmVigor<RegraNoturna>(banco, QStringLiteral("Adicionais_NOT"), cartao,
-                                                     [](const dao::Recordset& linha, RegraNoturna& regra) {
-        regra.Horario_Noturno = talvezInteiro(linha.Fields(QStringLiteral("Horario_Noturno")));
-        regra.Horario_Noturno_Descricao = texto(linha.Fields(QStringLiteral("Horario_Noturno_Descricao")));
-        regra.Calcula_Reducao_Ficta = linha.Fields(QStringLiteral("Calcula_Reducao_Ficta")).toBool();
-        regra.Calcula_Adicional_Noturno = linha.Fields(QStringLiteral("Calcula_Adicional_Noturno")).toBool();
-        regra.Adic_Noturno = talvezInteiro(linha.Fields(QStringLiteral("Adic_Noturno")));
-    });
+    aplicaRegras(leRegrasDaEmpresa(banco, cartao.CodEmpresa), cartao);
 }
 
 MesAberto AbreMes(CartaoMes& cartao, Driver driver, dao::Database& banco)
@@ -550,7 +607,8 @@ MesAberto AbreMes(CartaoMes& cartao, Driver driver, dao::Database& banco)
     if (!inicio.isValid())
         throw dao::DaoError(QStringLiteral("Mês inválido: %1").arg(cartao.MesRef));
 
-    carregaAcumuladoAnterior(banco, cartao, driver);
+    dao::Command anterior(banco, sqlAcumuladoAnterior());
+    carregaAcumuladoAnterior(anterior, cartao, driver);
 
     MesAberto mes;
     if (driver == Driver::Cartao) {
@@ -608,7 +666,7 @@ Gravacao GravaMes(const CartaoMes& cartao, MesAberto& mes, dao::Database& banco,
         MesAberto guardado = leMes(banco, cartao);
         if (!mesmoAlterado && retrato(guardado) != mes.Lido)
             return;
-        gravaCartao(banco, cartao, guardado);
+        gravaCartao(banco, cartao, diasLidos(mes), guardado);
         gravado = leMes(banco, cartao);
         gravado->Lido = retrato(*gravado);
     });
@@ -630,4 +688,268 @@ bool TemDiasNoMes(int codFuncionario, const QDate& data, dao::Database& banco)
     return !nulo(banco.scalar(
         QStringLiteral("SELECT 1 FROM Banco_Horas WHERE Cod_Funcionario = ? AND Data BETWEEN ? AND ? LIMIT 1"),
         intervaloDoMes(codFuncionario, inicio)));
+}
+
+// --- The batch form -------------------------------------------------------------
+
+namespace {
+
+// The columns the batch reads of a day record, in the order of its query.
+enum ColunaDia : int {
+    ColRowid,
+    ColData,
+    ColSemana_Dia,
+    ColSemana_Nr,
+    ColFolga,
+    ColFalta,
+    ColAbonado,
+    ColRelogios,                                       // the six clock texts
+    ColJornada_Padrao = ColRelogios + int(relogios.size()),
+    ColAjuste,
+};
+
+// A stored day record as AbreMes reads it.
+struct DiaGravado {
+    qint64 Rowid = 0;
+    DiaCartao Lido;
+};
+
+// The short weekday name of a date, without building it again each day.
+const QString& semanaCurta(const QDate& data)
+{
+    static const std::array<QString, 7> nomes = [] {
+        std::array<QString, 7> tabela;
+        for (int n = 1; n <= 7; ++n)
+            tabela[n - 1] = DiaSemana(QDate(2023, 1, n)).left(3);  // 1 January 2023 is a Sunday
+        return tabela;
+    }();
+    return nomes[data.dayOfWeek() % 7];
+}
+
+const QString& sqlDiasDoLote()
+{
+    static const QString sql = [] {
+        QStringList campos{QStringLiteral("_rowid_"), QStringLiteral("Data"), QStringLiteral("Semana_Dia"),
+                           QStringLiteral("Semana_Nr"), QStringLiteral("Folga"), QStringLiteral("Falta"),
+                           QStringLiteral("Abonado")};
+        for (const auto& relogio : relogios)
+            campos << QLatin1String(relogio.first);
+        campos << QStringLiteral("Jornada_Padrao") << QStringLiteral("Ajuste");
+        return QStringLiteral("SELECT %1 FROM Banco_Horas WHERE Cod_Funcionario = ? AND Data >= ? ORDER BY Data")
+            .arg(campos.join(QStringLiteral(", ")));
+    }();
+    return sql;
+}
+
+// The fields the batch stores of a day, written only when one of them
+// changes (IS NOT: Null equals Null, numbers compare as numbers).
+const QString& sqlGravaDia()
+{
+    static const QString sql = [] {
+        QStringList campos{QStringLiteral("Folga")};
+        for (const Medida medida : medidasCalculadas)
+            campos << NomeMedida(medida);
+        campos << QStringLiteral("Saldo");
+        QStringList valores;
+        QStringList mudou;
+        for (int i = 0; i < campos.size(); ++i) {
+            valores << QStringLiteral("%1 = ?%2").arg(campos[i]).arg(i + 1);
+            mudou << QStringLiteral("%1 IS NOT ?%2").arg(campos[i]).arg(i + 1);
+        }
+        return QStringLiteral("UPDATE Banco_Horas SET %1 WHERE _rowid_ = ?%2 AND (%3)")
+            .arg(valores.join(QStringLiteral(", ")))
+            .arg(campos.size() + 1)
+            .arg(mudou.join(QStringLiteral(" OR ")));
+    }();
+    return sql;
+}
+
+QStringList camposDoAcumulado()
+{
+    QStringList campos;
+    for (int k = 0; k <= SlotMes; ++k) {
+        for (const Medida medida : TodasMedidas)
+            campos << nomeCampo(medida, k);
+    }
+    return campos;
+}
+
+const QString& sqlInsereAcumulado()
+{
+    static const QString sql = [] {
+        const QStringList campos = QStringList{QStringLiteral("Cod_Empresa"), QStringLiteral("Cod_Funcionario"),
+                                               QStringLiteral("Mes"), QStringLiteral("Ano")}
+                                   + camposDoAcumulado();
+        return QStringLiteral("INSERT INTO Acumulado (%1) VALUES (%2)")
+            .arg(campos.join(QStringLiteral(", ")),
+                 QStringList(campos.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    }();
+    return sql;
+}
+
+const QString& sqlAtualizaAcumulado()
+{
+    static const QString sql = QStringLiteral("UPDATE Acumulado SET %1 = ? WHERE _rowid_ = ?")
+                                   .arg(camposDoAcumulado().join(QStringLiteral(" = ?, ")));
+    return sql;
+}
+
+// The day as leDia reads it, from the batch's query.
+DiaGravado leDiaGravado(const dao::Command& linha)
+{
+    DiaGravado gravado;
+    gravado.Rowid = linha.integer(ColRowid);
+    DiaCartao& dia = gravado.Lido;
+    dia.Data = linha.value(ColData).toDate();
+    dia.Semana_Dia = texto(linha.value(ColSemana_Dia));
+    const QVariant semanaNr = linha.value(ColSemana_Nr);
+    dia.Semana_Nr = nulo(semanaNr) ? SemanaDoMes(dia.Data) : semanaNr.toInt();
+    dia.Folga = linha.value(ColFolga).toBool();
+    dia.Falta = linha.value(ColFalta).toBool();
+    dia.Abonado = linha.value(ColAbonado).toBool();
+    for (int i = 0; i < int(relogios.size()); ++i)
+        dia.*relogios[i].second = texto(linha.value(ColRelogios + i));
+    dia.Jornada_Padrao = numeroNaoZero(linha.value(ColJornada_Padrao));
+    dia.Ajuste = numeroNaoZero(linha.value(ColAjuste));
+    return gravado;
+}
+
+}  // namespace
+
+struct LoteFuncionario::Impl {
+    dao::Database& banco;
+    FichaFuncionario ficha;
+    std::optional<Jornada> jornada;
+    RegrasDaEmpresa regras;
+    std::map<QString, std::vector<QDate>> feriados;  // by year
+    std::vector<DiaGravado> dias;                    // in date order
+    dao::Command anterior;
+    dao::Command acumulado;
+    dao::Command insereAcumulado;
+    dao::Command atualizaAcumulado;
+    dao::Command gravaDia;
+
+    Impl(const FichaFuncionario& umaFicha, const QDate& primeiroMes, dao::Database& umBanco)
+        : banco(umBanco)
+        , ficha(umaFicha)
+        , jornada(leJornada(banco, ficha.CodFuncionario))
+        , regras(leRegrasDaEmpresa(banco, ficha.CodEmpresa))
+        , anterior(banco, sqlAcumuladoAnterior())
+        , acumulado(banco, QStringLiteral("SELECT _rowid_ FROM Acumulado WHERE Cod_Funcionario = ? AND Mes = ? AND Ano = ?"))
+        , insereAcumulado(banco, sqlInsereAcumulado())
+        , atualizaAcumulado(banco, sqlAtualizaAcumulado())
+        , gravaDia(banco, sqlGravaDia())
+    {
+        dao::Command consulta(banco, sqlDiasDoLote());
+        consulta.bind({ficha.CodFuncionario, QDate(primeiroMes.year(), primeiroMes.month(), 1)});
+        while (consulta.next())
+            dias.push_back(leDiaGravado(consulta));
+    }
+
+    // The day records of the month of data.
+    std::pair<std::vector<DiaGravado>::iterator, std::vector<DiaGravado>::iterator> doMes(const QDate& data)
+    {
+        const QDate inicio(data.year(), data.month(), 1);
+        const auto antes = [](const DiaGravado& dia, const QDate& dataDoDia) { return dia.Lido.Data < dataDoDia; };
+        return {std::lower_bound(dias.begin(), dias.end(), inicio, antes),
+                std::lower_bound(dias.begin(), dias.end(), inicio.addMonths(1), antes)};
+    }
+
+    const std::vector<QDate>& feriadosDoMes(const CartaoMes& cartao)
+    {
+        const QString ano = cartao.MesRef.right(4);
+        auto lidos = feriados.find(ano);
+        if (lidos == feriados.end())
+            lidos = feriados.emplace(ano, feriadosDoAno(banco, cartao)).first;
+        return lidos->second;
+    }
+};
+
+LoteFuncionario::LoteFuncionario(const FichaFuncionario& ficha, const QDate& primeiroMes, dao::Database& banco)
+    : d(std::make_unique<Impl>(ficha, primeiroMes, banco))
+{
+}
+
+LoteFuncionario::~LoteFuncionario() = default;
+
+bool LoteFuncionario::TemDias(const QDate& data) const
+{
+    const auto [inicio, fim] = d->doMes(data);
+    return inicio != fim;
+}
+
+void LoteFuncionario::AbreMes(CartaoMes& cartao)
+{
+    const QDate inicio = InicioDoMes(cartao.MesRef);
+    if (!inicio.isValid())
+        throw dao::DaoError(QStringLiteral("Mês inválido: %1").arg(cartao.MesRef));
+    LimpaTotais(cartao);
+    aplicaRegras(d->regras, cartao);
+    carregaAcumuladoAnterior(d->anterior, cartao, Driver::Lote);
+
+    cartao.Dias.clear();
+    for (QDate data = inicio; data.month() == inicio.month(); data = data.addDays(1)) {
+        DiaCartao dia;
+        dia.Data = data;
+        dia.Semana_Dia = semanaCurta(data);
+        dia.Semana_Nr = SemanaDoMes(data);
+        cartao.Dias.push_back(std::move(dia));
+    }
+    const std::vector<QDate>& feriados = d->feriadosDoMes(cartao);
+    const auto [primeiro, fim] = d->doMes(inicio);
+    for (auto gravado = primeiro; gravado != fim; ++gravado) {
+        DiaCartao& dia = cartao.Dia(gravado->Lido.Data.day());
+        dia = gravado->Lido;
+        derivaDia(dia, d->jornada, feriados, Driver::Lote);
+    }
+}
+
+void LoteFuncionario::AbreCartao(CartaoMes& cartao)
+{
+    AbreMes(cartao);
+    for (DiaCartao& dia : cartao.Dias)
+        CalculaDia(cartao, dia);
+    TotalizaMes(cartao);
+}
+
+void LoteFuncionario::GravaSaldos(const CartaoMes& cartao)
+{
+    const auto [primeiro, fim] = d->doMes(InicioDoMes(cartao.MesRef));
+    dao::Command& grava = d->gravaDia;
+    for (auto gravado = primeiro; gravado != fim; ++gravado) {
+        const DiaCartao& dia = cartao.Dia(gravado->Lido.Data.day());
+        int parametro = 1;
+        grava.bind(parametro++, dia.Folga);
+        for (const Medida medida : medidasCalculadas)
+            grava.bind(parametro++, campo(dia[medida]));
+        grava.bind(parametro++, campo(dia.Saldo));
+        grava.bind(parametro, gravado->Rowid);
+        grava.execute();
+    }
+
+    const std::array<Medidas, 8> porSlot = slotsDoAcumulado(cartao);
+    const auto bindSlots = [&](dao::Command& comando, int primeiro) {
+        for (int k = 0; k <= SlotMes; ++k) {
+            for (const Medida medida : TodasMedidas)
+                comando.bind(primeiro++, campo(porSlot[k][medida]));
+        }
+        return primeiro;
+    };
+    dao::Command& acumulado = d->acumulado;
+    acumulado.bind({cartao.CodFuncionario, cartao.MesRef.left(2), cartao.MesRef.right(4)});
+    if (acumulado.next()) {
+        const qint64 rowid = acumulado.integer(0);
+        acumulado.reset();
+        dao::Command& atualiza = d->atualizaAcumulado;
+        atualiza.bind(bindSlots(atualiza, 1), rowid);
+        atualiza.execute();
+    } else {
+        dao::Command& insere = d->insereAcumulado;
+        insere.bind(1, cartao.CodEmpresa);
+        insere.bind(2, cartao.CodFuncionario);
+        insere.bind(3, cartao.MesRef.left(2));
+        insere.bind(4, cartao.MesRef.right(4));
+        bindSlots(insere, 5);
+        insere.execute();
+    }
 }

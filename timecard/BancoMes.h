@@ -29,6 +29,7 @@
 #include <QString>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -128,6 +129,36 @@ Gravacao GravaMes(const CartaoMes& cartao, MesAberto& mes, dao::Database& banco 
 // computed values and the balance (what the user typed stays as stored); the
 // month record exactly as GravaMes writes it.
 void GravaSaldos(const CartaoMes& cartao, MesAberto& mes, dao::Database& banco = BancoDados);
+
+// The batch form for one employee's run, inside the caller's transaction:
+// his day records from the first month on are read in one query, the
+// schedule, the holidays of each year and the rule tables once. A month
+// opens and is stored as AbreCartao and GravaSaldos do with Driver::Lote,
+// with the same stored values; a day record is written back by its rowid
+// only when something changed, the month record with one INSERT or UPDATE.
+class LoteFuncionario {
+public:
+    LoteFuncionario(const FichaFuncionario& ficha, const QDate& primeiroMes, dao::Database& banco = BancoDados);
+    ~LoteFuncionario();
+    LoteFuncionario(const LoteFuncionario&) = delete;
+    LoteFuncionario& operator=(const LoteFuncionario&) = delete;
+
+    // True when he has day records in the month of data (from the first
+    // month on, as they were read).
+    bool TemDias(const QDate& data) const;
+
+    // As AbreMes with Driver::Lote: the carry-over, the rules and the days
+    // with the day off and load derived again; nothing computed.
+    void AbreMes(CartaoMes& cartao);
+    // As AbreCartao: AbreMes, then CalculaDia on every day and TotalizaMes.
+    void AbreCartao(CartaoMes& cartao);
+    // Stores the sheet as GravaSaldos does.
+    void GravaSaldos(const CartaoMes& cartao);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 
 // True when the employee has at least one day record in the month of data.
 bool TemDiasNoMes(int codFuncionario, const QDate& data, dao::Database& banco = BancoDados);

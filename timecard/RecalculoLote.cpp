@@ -56,16 +56,17 @@ ResultadoRecalculo RecalculaMeses(const PedidoRecalculo& pedido, const Acompanha
             resultado.Nome = ficha.Nome;
             if (acompanha.funcionario)
                 acompanha.funcionario(ficha.Nome);
+            LoteFuncionario lote(ficha, mes, banco);
             do {
                 resultado.MesRef = TextoMes(mes);
                 if (acompanha.mes)
                     acompanha.mes(resultado.MesRef);
                 CartaoMes cartao = NovoCartao(ficha, resultado.MesRef);
-                MesAberto aberto = AbreCartao(cartao, Driver::Lote, banco);
-                GravaSaldos(cartao, aberto, banco);
+                lote.AbreCartao(cartao);
+                lote.GravaSaldos(cartao);
                 ++resultado.Meses;
                 mes = mes.addMonths(1);
-            } while (TemDiasNoMes(codigo, mes, banco));
+            } while (lote.TemDias(mes));
         });
         resultado.Fim = FimRecalculo::Recalculado;
     } catch (const dao::DaoError& erro) {

@@ -112,6 +112,7 @@ enum class RecordsetType {
 };
 
 class Recordset;
+class Command;
 
 // One open database file. Move-only; closing twice is harmless.
 class Database {
@@ -156,6 +157,7 @@ public:
     sqlite3* handle() const;
 
 private:
+    friend class Command;
     struct Impl;
     std::unique_ptr<Impl> d;
 };
@@ -235,6 +237,41 @@ public:
 
 private:
     friend class Database;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// A statement a batch runs many times: prepared once (taken from the
+// connection's cache and given back to it, reset, at the end), parameters
+// bound by number from 1, columns read by number as a record set reads
+// them. The short texts a batch reads on every row (clock times, weekday
+// names) share one string each instead of being allocated again.
+class Command {
+public:
+    Command(Database& db, const QString& sql);
+    ~Command();
+    Command(Command&&) noexcept;
+    Command& operator=(Command&&) noexcept;
+    Command(const Command&) = delete;
+    Command& operator=(const Command&) = delete;
+
+    // All the parameters at once, in order; the previous run is forgotten.
+    void bind(const QVariantList& params);
+    // One parameter; a bind after a run starts the statement afresh and keeps
+    // the other parameters as bound.
+    void bind(int index, const QVariant& value);
+    // Steps once: true on a row, false (and ready to run again) at the end.
+    bool next();
+    // Runs a statement that returns no rows; the number of rows it changed.
+    int execute();
+    // Ends a query before its last row, so that it holds nothing meanwhile.
+    void reset();
+
+    // A column of the current row: the value, or a whole number as stored.
+    QVariant value(int column) const;
+    qint64 integer(int column) const;
+
+private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -807,4 +807,55 @@ TEST_F(DaoTest, ReusedStatementsSeeTheCurrentData)
     EXPECT_EQ(count(byEmployee, {7}), 2);
 }
 
+// A command reads every column as a record set of the same query does
+// (Null, empty text, 0, dates, Yes/No), runs again with other parameters,
+// and may outlive its database.
+TEST_F(DaoTest, CommandsReadAsRecordSetsAndRunAgain)
+{
+    db.Execute("INSERT INTO Banco_Horas (Cod_Funcionario, Data, Semana_Dia, Folga, PP_Entrada, PP_Saida, "
+               "Jornada_Padrao, Ajuste) VALUES (7, '2013-03-01', 'Sex', 1, '08:00', '', 0, NULL)");
+    db.Execute("INSERT INTO Banco_Horas (Cod_Funcionario, Data, Semana_Dia, Folga, PP_Entrada, PP_Saida, "
+               "Jornada_Padrao, Ajuste) VALUES (7, '2013-03-02', 'Sab', 0, '08:00', NULL, 8.5, -1.25)");
+    const QString sql = "SELECT Data, Semana_Dia, Folga, PP_Entrada, PP_Saida, Jornada_Padrao, Ajuste, Semana_Nr "
+                        "FROM Banco_Horas WHERE Cod_Funcionario = ? ORDER BY Data";
+    Recordset rs = db.OpenRecordset(sql, {7}, RecordsetType::Snapshot);
+    dao::Command command(db, sql);
+    for (int run = 0; run < 2; ++run) {
+        command.bind({7});
+        rs.MoveFirst();
+        int rows = 0;
+        while (command.next()) {
+            for (int column = 0; column < 8; ++column) {
+                SCOPED_TRACE(rs.fieldNames().at(column).toStdString() + " of row " + std::to_string(rows));
+                const QVariant expected = rs.Fields(column);
+                const QVariant read = command.value(column);
+                EXPECT_EQ(isNull(read), isNull(expected));
+                EXPECT_EQ(read.typeId(), expected.typeId());
+                EXPECT_EQ(read, expected);
+            }
+            rs.MoveNext();
+            ++rows;
+        }
+        EXPECT_EQ(rows, 2);
+    }
+    command.bind({8});
+    EXPECT_FALSE(command.next());
+    EXPECT_THROW(command.bind({7, 8}), DaoError);
+
+    // Stopped after its first row, the query lets a write go through.
+    command.bind({7});
+    ASSERT_TRUE(command.next());
+    command.reset();
+    dao::Command update(db, "UPDATE Banco_Horas SET Saldo = ? WHERE Data = ?");
+    for (const int day : {1, 2, 3}) {
+        update.bind(1, day * 0.5);
+        update.bind(2, QDate(2013, 3, day));
+        EXPECT_EQ(update.execute(), day <= 2 ? 1 : 0);
+    }
+    EXPECT_EQ(db.scalar("SELECT sum(Saldo) FROM Banco_Horas").toDouble(), 1.5);
+
+    db.Close();
+    EXPECT_THROW(update.execute(), DaoError);
+}
+
 }  // namespace

@@ -14,14 +14,15 @@ protected:
     }
 
     // Every stored value a recalculation may write, as one text per table.
-    QString estado(int codFuncionario = 10)
+    QString estado(int codFuncionario = 10) { return estado(banco, codFuncionario); }
+    static QString estado(dao::Database& banco, int codFuncionario)
     {
         QStringList acumulado;
         for (int k = 0; k <= 7; ++k) {
             for (Medida medida : TodasMedidas)
                 acumulado << QStringLiteral("quote(%1%2)").arg(NomeMedida(medida)).arg(k);
         }
-        return valor(QStringLiteral("SELECT group_concat(Data || ':' || Folga || quote(Jornada_Padrao) || "
+        return banco.scalar(QStringLiteral("SELECT group_concat(Data || ':' || Folga || quote(Jornada_Padrao) || "
                                     "quote(Jornada_Diurna) || quote(Jornada_Noturna) || quote(Reducao_Ficta) || "
                                     "quote(Adicional_Noturno) || quote(Jornada_Realizada) || quote(Jornada_Diferenca) || "
                                     "quote(Adic_HE_Ate2h) || quote(Adic_HE_Acima) || quote(Saldo), ' ') "
@@ -29,7 +30,7 @@ protected:
                      {codFuncionario})
                    .toString()
             + QStringLiteral(" | ")
-            + valor(QStringLiteral("SELECT group_concat(Mes || Ano || ':' || %1, ' ') FROM "
+            + banco.scalar(QStringLiteral("SELECT group_concat(Mes || Ano || ':' || %1, ' ') FROM "
                                    "(SELECT * FROM Acumulado WHERE Cod_Funcionario = ? ORDER BY Ano, Mes)")
                         .arg(acumulado.join(QStringLiteral(" || ','|| "))),
                     {codFuncionario})
@@ -161,6 +162,99 @@ TEST_F(RecalculoLote, FalhaNoMeioDesfazTodosOsMeses)
     banco.Execute(QStringLiteral("DROP TRIGGER falha"));
     EXPECT_EQ(recalcula(10).Fim, FimRecalculo::Recalculado);
     EXPECT_NE(estado(), antes);
+}
+
+// The batch reads the stored days as the card does where the readers could
+// drift: loads and adjustments of 0, empty and Null clock texts, a Null week
+// or weekday, the first and last days of months, a missing day. Both
+// employees, on a schedule and without one, on two copies of the same data:
+// the card's saves of 01 to 03/2013 on one, the batch on the other. The run
+// stops at the month without days (04) and writes nothing of 05.
+TEST_F(RecalculoLote, LeOsDiasComoOCartaoNasLinhasDeRisco)
+{
+    banco.Execute(QStringLiteral("UPDATE Empresas SET Considera_Feriados = 0"));
+    regraHE(1, QStringLiteral("01/2013"), BaseSemanal);
+    regraNoturna(1, QStringLiteral("01/2013"));
+    funcionario(11, QStringLiteral("Sem jornada"), 1, 0);
+    for (const int codigo : {10, 11}) {
+        for (const int mes : {1, 2, 3, 5})
+            mesGravado(codigo, 2013, mes);
+    }
+    // Without a schedule the batch takes every day as a working day.
+    banco.Execute(QStringLiteral("UPDATE Banco_Horas SET Folga = 0 WHERE Cod_Funcionario = 11"));
+    const char* riscos[] = {
+        "Ajuste = 0, PP_Entrada = NULL, PP_Saida = NULL, SP_Entrada = '' WHERE Data = '2013-01-01'",
+        "Jornada_Padrao = 0, PP_Entrada = '08:00', PP_Saida = '12:00' WHERE Data = '2013-01-05'",
+        "TP_Entrada = '22:00', TP_Saida = '23:45', Ajuste = -0.5 WHERE Data = '2013-01-31'",
+        "Ajuste = 1.25 WHERE Data = '2013-02-01'",
+        "Semana_Nr = NULL WHERE Data = '2013-02-05'",
+        "Semana_Dia = NULL, SP_Entrada = '13:00', SP_Saida = '15:00' WHERE Data = '2013-02-02'",
+        "Jornada_Padrao = 0 WHERE Data = '2013-02-13' AND Cod_Funcionario = 11",
+        "Jornada_Padrao = NULL, Ajuste = 0 WHERE Data = '2013-02-14' AND Cod_Funcionario = 11",
+        "PP_Entrada = '', PP_Saida = '', SP_Entrada = '', SP_Saida = '', Falta = 1 WHERE Data = '2013-02-28'",
+        "TP_Entrada = '22:00', TP_Saida = '23:59' WHERE Data = '2013-03-31'",
+    };
+    for (const char* risco : riscos)
+        banco.Execute(QStringLiteral("UPDATE Banco_Horas SET ") + QLatin1String(risco));
+    banco.Execute(QStringLiteral("DELETE FROM Banco_Horas WHERE Data = '2013-03-10'"));
+
+    const QString copia = pasta.filePath(QStringLiteral("LOTE.MDB"));
+    ASSERT_TRUE(QFile::copy(banco.path(), copia));
+    dao::Database lote = dao::Database::OpenDatabase(copia);
+    for (const int codigo : {10, 11}) {
+        for (const char* mesRef : {"01/2013", "02/2013", "03/2013"}) {
+            CartaoMes cartao = NovoCartao(LeFuncionario(codigo, banco), QString::fromLatin1(mesRef));
+            MesAberto mes = AbreCartao(cartao, Driver::Cartao, banco);
+            GravaMes(cartao, mes, banco);
+        }
+        const ResultadoRecalculo resultado = RecalculaMeses(PedidoRecalculo{codigo, QString()}, {}, lote);
+        EXPECT_EQ(resultado.Fim, FimRecalculo::Recalculado);
+        EXPECT_EQ(resultado.Meses, 3);
+        EXPECT_EQ(estado(lote, codigo), estado(banco, codigo)) << codigo;
+    }
+    EXPECT_EQ(lote.scalar(QStringLiteral("SELECT count(*) FROM Acumulado WHERE Mes IN ('04', '05')")).toInt(), 0);
+    EXPECT_EQ(lote.scalar(QStringLiteral("SELECT count(*) FROM Banco_Horas WHERE Data >= '2013-04-01' "
+                                         "AND Saldo IS NOT NULL")).toInt(),
+              0);
+}
+
+// Whichever write fails (a day, a new month record, a month record already
+// stored), every month of the employee stays as it was.
+TEST_F(RecalculoLote, FalhaEmQualquerGravacaoDesfazOFuncionario)
+{
+    for (int mes = 1; mes <= 3; ++mes)
+        mesGravado(10, 2013, mes);
+    const struct {
+        const char* gatilho;
+        bool recalculadoAntes;
+        const char* mesRef;
+    } casos[] = {
+        {"BEFORE UPDATE ON Banco_Horas WHEN new.Data = '2013-02-15'", false, "02/2013"},
+        {"BEFORE INSERT ON Acumulado WHEN new.Mes = '03'", false, "03/2013"},
+        {"BEFORE UPDATE ON Banco_Horas WHEN new.Data = '2013-03-31'", true, "03/2013"},
+        {"BEFORE UPDATE ON Acumulado WHEN new.Mes = '02'", true, "02/2013"},
+    };
+    for (const auto& caso : casos) {
+        apagaCalculos();
+        if (caso.recalculadoAntes) {
+            ASSERT_EQ(recalcula(10).Fim, FimRecalculo::Recalculado);
+            banco.Execute(QStringLiteral("UPDATE Jornadas SET CargaDiaria2 = 6"));  // every Monday changes
+        }
+        const QString antes = estado();
+        const int registros = valor(QStringLiteral("SELECT count(*) FROM Acumulado")).toInt();
+        banco.Execute(QStringLiteral("CREATE TRIGGER falha %1 BEGIN SELECT RAISE(ABORT, 'disco cheio'); END")
+                          .arg(QLatin1String(caso.gatilho)));
+
+        const ResultadoRecalculo resultado = recalcula(10);
+        EXPECT_EQ(resultado.Fim, FimRecalculo::Falhou) << caso.gatilho;
+        EXPECT_EQ(resultado.MesRef, QString::fromLatin1(caso.mesRef)) << caso.gatilho;
+        EXPECT_TRUE(resultado.Erro.contains(QStringLiteral("disco cheio"))) << caso.gatilho;
+        EXPECT_EQ(estado(), antes) << caso.gatilho;
+        EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM Acumulado")).toInt(), registros) << caso.gatilho;
+        EXPECT_FALSE(banco.inTransaction());
+        banco.Execute(QStringLiteral("DROP TRIGGER falha"));
+        banco.Execute(QStringLiteral("UPDATE Jornadas SET CargaDiaria2 = 8"));
+    }
 }
 
 // The day off and the load are derived again: from the schedule when he has
