@@ -1,0 +1,149 @@
+// Command: one prepared statement run many times with new values, its rows
+// read as they come, for batches that go through thousands of rows.
+#include "platform/dao/Internal.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace dao {
+
+using namespace detail;
+
+namespace {
+
+// Texts looked up by their bytes, without making a string to ask.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+};
+
+}  // namespace
+
+struct Command::Impl {
+    std::shared_ptr<Connection> conn;  // outlives the statement below
+    std::optional<Lease> statement;
+    std::shared_ptr<Shape> shape;
+    bool started = false;  // stepped since the last reset
+    std::unordered_map<std::string, QString, TextHash, std::equal_to<>> texts;
+
+    sqlite3_stmt* get() const { return statement->get(); }
+
+    sqlite3* db() const
+    {
+        if (!conn->db)
+            throw DaoError(QStringLiteral("O banco de dados deste comando foi fechado."));
+        return conn->db.get();
+    }
+
+    void restart()
+    {
+        if (started) {
+            sqlite3_reset(get());
+            started = false;
+        }
+    }
+
+    void checkColumn(int column) const
+    {
+        if (column < 0 || column >= int(shape->columns.size()))
+            throw DaoError(QStringLiteral("O campo %1 não existe neste conjunto de registros.").arg(column));
+    }
+};
+
+Command::Command(Database& db, const QString& sql)
+    : d(std::make_unique<Impl>())
+{
+    sqlite3* handle = openHandle(db.d ? db.d->conn : nullptr);
+    d->conn = db.d->conn;
+    d->statement.emplace(Lease::of(*d->conn, sql));
+    d->shape = d->statement->shape();
+    if (!d->shape) {
+        d->shape = Shape::of(handle, d->get(), false);
+        d->statement->keep(d->shape);
+    }
+}
+
+Command::~Command() = default;
+Command::Command(Command&&) noexcept = default;
+Command& Command::operator=(Command&&) noexcept = default;
+
+void Command::bind(const QVariantList& params)
+{
+    Impl& c = open(d);
+    sqlite3* db = c.db();
+    c.restart();
+    sqlite3_clear_bindings(c.get());
+    bindAll(db, c.get(), params, c.statement->sql());
+}
+
+void Command::bind(int index, const QVariant& value)
+{
+    Impl& c = open(d);
+    sqlite3* db = c.db();
+    c.restart();
+    bindValue(db, c.get(), index, value);
+}
+
+bool Command::next()
+{
+    Impl& c = open(d);
+    sqlite3* db = c.db();
+    c.started = true;
+    if (step(db, c.get()))
+        return true;
+    c.restart();
+    return false;
+}
+
+int Command::execute()
+{
+    Impl& c = open(d);
+    sqlite3* db = c.db();
+    c.restart();
+    c.started = true;
+    while (step(db, c.get())) {
+    }
+    c.restart();
+    return sqlite3_changes(db);
+}
+
+void Command::reset()
+{
+    open(d).restart();
+}
+
+QVariant Command::value(int column) const
+{
+    Impl& c = open(d);
+    c.db();
+    c.checkColumn(column);
+    const Kind kind = c.shape->columns[column].kind;
+    if (sqlite3_column_type(c.get(), column) != SQLITE_TEXT || kind == Kind::Date)
+        return readValue(c.get(), column, kind);
+    constexpr int shortText = 16;
+    constexpr std::size_t mostTexts = 4096;
+    const int size = sqlite3_column_bytes(c.get(), column);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(c.get(), column));
+    if (size > shortText)
+        return readValue(c.get(), column, kind);
+    const std::string_view key(text, std::size_t(size));
+    auto known = c.texts.find(key);
+    if (known == c.texts.end()) {
+        if (c.texts.size() >= mostTexts)
+            return readValue(c.get(), column, kind);
+        known = c.texts.emplace(std::string(key), readValue(c.get(), column, kind).toString()).first;
+    }
+    return known->second;
+}
+
+qint64 Command::integer(int column) const
+{
+    const Impl& c = open(d);
+    c.db();
+    c.checkColumn(column);
+    return sqlite3_column_int64(c.get(), column);
+}
+
+}  // namespace dao
