@@ -102,7 +102,7 @@ void LeCaminhoDados()
     dao::Recordset configuracao =
         logon.OpenRecordset(QStringLiteral("Configuracao"), {}, dao::RecordsetType::Table);
     CaminhoDados = sys::programFolder();
-    if (configuracao.EOF()) {
+    if (configuracao.IsEOF()) {
         configuracao.AddNew();
         configuracao.SetField(QStringLiteral("Caminho"), CaminhoDados);
         configuracao.Update();

@@ -32,12 +32,12 @@ bool existe(dao::Database& banco, const QString& sql, const QVariantList& parame
 ResultadoCadastro editaLinha(dao::Recordset& linha, bool alteracao, const std::function<bool()>& nomeEmUso)
 {
     if (alteracao) {
-        if (linha.EOF())
+        if (linha.IsEOF())
             return ResultadoCadastro::Sumiu;
         linha.Edit();
         return ResultadoCadastro::Gravado;
     }
-    if (!linha.EOF())
+    if (!linha.IsEOF())
         return ResultadoCadastro::CodigoRepetido;
     if (nomeEmUso())
         return ResultadoCadastro::NomeRepetido;
@@ -144,7 +144,7 @@ std::optional<QString> FuncionarioNaJornada(const QVariant& codJornada, dao::Dat
 {
     dao::Recordset usam = banco.OpenRecordset(QStringLiteral("Select * From Funcionarios Where Cod_Jornada = ?;"),
                                               {codJornada}, dao::RecordsetType::Snapshot);
-    if (usam.EOF())
+    if (usam.IsEOF())
         return std::nullopt;
     return usam.Fields(QStringLiteral("Nome")).toString();
 }
@@ -242,7 +242,7 @@ ResultadoCadastro GravaEmpresa(const DadosEmpresa& empresa, bool alteracao, bool
         }
         dao::Recordset guardada = banco.OpenRecordset(QStringLiteral("Select * From Empresas Where Cod_Empresa = ?;"),
                                                       {codigo}, dao::RecordsetType::Snapshot);
-        if (guardada.EOF()) {
+        if (guardada.IsEOF()) {
             resultado = ResultadoCadastro::Sumiu;
             return;
         }

@@ -117,7 +117,7 @@ void Empresas1::CarregaCampos()
     }
     setWindowTitle(QStringLiteral("Alteração de Empresa"));
     dao::Recordset empresa = LeCadastro(QStringLiteral("Empresas"), QStringLiteral("Cod_Empresa"), ChaveRegras());
-    if (empresa.EOF()) {
+    if (empresa.IsEOF()) {
         editor::NaoEncontrado(this, QStringLiteral("Empresa Não Encontrada !"));
         return;
     }

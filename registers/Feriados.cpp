@@ -77,7 +77,7 @@ void Feriados::Form_Activate()
         setWindowTitle(QStringLiteral("Alteração de Feriado"));
         const qint64 codigo = static_cast<qint64>(*sys::parseNumber(gui::tag(ui->Cod_Feriado)));
         dao::Recordset linha = LeCadastro(QStringLiteral("Feriados"), QStringLiteral("Cod_Feriado"), codigo);
-        if (linha.EOF()) {
+        if (linha.IsEOF()) {
             editor::NaoEncontrado(this, QStringLiteral("Feriado Não Encontrado !"));
             return;
         }

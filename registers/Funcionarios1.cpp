@@ -86,7 +86,7 @@ void Funcionarios1::Form_Activate()
         const qint64 codigo = static_cast<qint64>(*sys::parseNumber(gui::tag(ui->Cod_Funcionario)));
         dao::Recordset linha =
             LeCadastro(QStringLiteral("Funcionarios"), QStringLiteral("Cod_Funcionario"), codigo);
-        if (linha.EOF()) {
+        if (linha.IsEOF()) {
             editor::NaoEncontrado(this, QStringLiteral("Funcionário Não Encontrado !"));
             return;
         }

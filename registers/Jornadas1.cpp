@@ -148,7 +148,7 @@ void Jornadas1::Form_Activate()
         setWindowTitle(QStringLiteral("Alteração de Jornada de Trabalho"));
         const qint64 codigo = static_cast<qint64>(*sys::parseNumber(gui::tag(ui->Cod_Jornada)));
         dao::Recordset linha = LeCadastro(QStringLiteral("Jornadas"), QStringLiteral("Cod_Jornada"), codigo);
-        if (linha.EOF()) {
+        if (linha.IsEOF()) {
             editor::NaoEncontrado(this, QStringLiteral("Tipo de Jornada Não Encontrada !"));
             return;
         }

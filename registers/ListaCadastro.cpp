@@ -131,7 +131,7 @@ void ListaCadastro::HabilitaBotoes()
 
 void ListaCadastro::MostraLinhaAtual()
 {
-    if (!registros_.isOpen() || registros_.EOF() || registros_.BOF())
+    if (!registros_.isOpen() || registros_.IsEOF() || registros_.IsBOF())
         return;
     SelecionaLinha(ui->TDBGridS1, registros_.position());
 }
@@ -157,7 +157,7 @@ void ListaCadastro::Inclui_Click()
 
 void ListaCadastro::Modifica_Click()
 {
-    if (!config_.editor || !registros_.isOpen() || registros_.EOF() || registros_.BOF())
+    if (!config_.editor || !registros_.isOpen() || registros_.IsEOF() || registros_.IsBOF())
         return;
     gui::setHourglass();
     const QString codigo = registros_.Fields(config_.campoCodigo).toString();
@@ -220,7 +220,7 @@ void ListaCadastro::Imprime_Click()
 
 void ListaCadastro::Apaga_Click()
 {
-    if (!registros_.isOpen() || registros_.EOF() || registros_.BOF())
+    if (!registros_.isOpen() || registros_.IsEOF() || registros_.IsBOF())
         return;
     if (config_.recusa) {
         const QString recusa = config_.recusa(registros_);
@@ -239,7 +239,7 @@ void ListaCadastro::Apaga_Click()
             return;
         if (RecalcularBH)
             RecalcularBH->setChecked(true);
-        if (registros_.EOF()) {
+        if (registros_.IsEOF()) {
             MontaGrade();
         } else {
             modelo_->mostra(&registros_);

@@ -44,7 +44,7 @@ void TabulaPesquisa(dao::Database& banco)
 
     // Counts go by Formulario, as count(Formulario) does; sums take every row.
     TabelaAtual = banco.OpenRecordset(QStringLiteral("Select * From Pesquisa;"), {}, dao::RecordsetType::Snapshot);
-    for (; !TabelaAtual.EOF(); TabelaAtual.MoveNext()) {
+    for (; !TabelaAtual.IsEOF(); TabelaAtual.MoveNext()) {
         const bool conta = !TabelaAtual.Fields(QStringLiteral("Formulario")).isNull();
         formularios += conta;
         for (int n = 1; n <= UltimoItemNumerico; ++n) {
@@ -71,7 +71,7 @@ void TabulaPesquisa(dao::Database& banco)
 
     dao::inTransaction(banco, [&] {
         dao::Recordset totais = banco.OpenRecordset(QStringLiteral("Select * From Totais;"));
-        if (totais.EOF()) {
+        if (totais.IsEOF()) {
             totais.AddNew();
             totais.Update();
         }

@@ -42,7 +42,7 @@ CelulasLinha CelulasDoRegistro(const dao::Recordset& registro, const QString& su
 // A slot of the month record; all blank when there is no record.
 CelulasLinha CelulasDoSlot(const dao::Recordset& acumulado, int slot)
 {
-    if (acumulado.EOF())
+    if (acumulado.IsEOF())
         return {};
     return CelulasDoRegistro(acumulado, QString::number(slot));
 }
@@ -91,7 +91,7 @@ QStringList LinhasExtrato(dao::Database& dados, qint64 codFuncionario, const QSt
         QStringLiteral("Select * From Banco_Horas Where Cod_Funcionario = ? And Month(Data) = ? And Year(Data) = ? "
                        "Order By DateValue(Data);"),
         {codFuncionario, inicio.month(), inicio.year()}, dao::RecordsetType::Snapshot);
-    if (dias.EOF())
+    if (dias.IsEOF())
         return linhas;
 
     // The carry-over: the previous month's trailing partial week and closing balance.
@@ -100,7 +100,7 @@ QStringList LinhasExtrato(dao::Database& dados, qint64 codFuncionario, const QSt
         QStringLiteral("Select * From Acumulado Where Cod_Funcionario = ? And Val(Mes) = ? And Val(Ano) = ?;"),
         {codFuncionario, anterior.month(), anterior.year()}, dao::RecordsetType::Snapshot);
     CelulasLinha transporte;
-    if (!acumuladoAnterior.EOF()) {
+    if (!acumuladoAnterior.IsEOF()) {
         transporte = CelulasDoSlot(acumuladoAnterior, 0);
         // A month that ended on a Saturday carries its balance alone.
         if (UltimoDiaMes(anterior).dayOfWeek() == Qt::Saturday) {
@@ -115,7 +115,7 @@ QStringList LinhasExtrato(dao::Database& dados, qint64 codFuncionario, const QSt
     dao::Recordset acumulado = dados.OpenRecordset(
         QStringLiteral("Select * From Acumulado Where Cod_Funcionario = ? And Mes = ? And Ano = ?;"),
         {codFuncionario, mes.left(2), mes.right(4)}, dao::RecordsetType::Snapshot);
-    for (; !dias.EOF(); dias.MoveNext()) {
+    for (; !dias.IsEOF(); dias.MoveNext()) {
         linhas << LinhaDia(TextosDoRegistro(dias), CelulasDoRegistro(dias), true);
         if (EhSabado(dias.Fields("Semana_Dia").toString())) {
             const int semana = dias.Fields("Semana_Nr").toInt();
@@ -132,7 +132,7 @@ void GravaExtrato(dao::Database& dados, dao::Database& impressao, dao::Recordset
         impressao.Execute(QStringLiteral("Delete From Temporario;"));
         dao::Recordset linhas =
             impressao.OpenRecordset(QStringLiteral("Select Campo_Texto1, Campo_Texto2, Campo_Memo1 From Temporario;"));
-        for (; !funcionarios.EOF(); funcionarios.MoveNext()) {
+        for (; !funcionarios.IsEOF(); funcionarios.MoveNext()) {
             const QVariant nome = funcionarios.Fields("Nome");
             const qint64 codigo = funcionarios.Fields("Cod_Funcionario").toLongLong();
             for (const QString& linha : LinhasExtrato(dados, codigo, mes)) {
@@ -205,7 +205,7 @@ void RExtrato::Cbo_Empresa_Click()
     dao::Recordset funcionarios = BancoDados.OpenRecordset(
         QStringLiteral("Select Cod_Funcionario, Nome From Funcionarios Where Ativo = 1 And Cod_Empresa = ? Order By Nome;"),
         {codEmpresa}, dao::RecordsetType::Snapshot);
-    for (; !funcionarios.EOF(); funcionarios.MoveNext()) {
+    for (; !funcionarios.IsEOF(); funcionarios.MoveNext()) {
         auto* item = new QListWidgetItem(funcionarios.Fields("Nome").toString(), ui->ListFunc);
         item->setData(Qt::UserRole, funcionarios.Fields("Cod_Funcionario").toLongLong());
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

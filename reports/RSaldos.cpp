@@ -66,7 +66,7 @@ void GravaTemporarioSaldos(dao::Database& dados, dao::Database& impressao, qint6
         size_t operator()(const Chave& c) const { return qHashMulti(0, c.funcionario, c.mes, c.ano); }
     };
     std::unordered_map<Chave, QVariant, ChaveHash> saldos;
-    for (; !meses.EOF(); meses.MoveNext()) {
+    for (; !meses.IsEOF(); meses.MoveNext()) {
         const Chave chave{meses.Fields("Cod_Funcionario").toLongLong(),
                           static_cast<int>(dao::jetVal(meses.Fields("Mes").toString())),
                           static_cast<int>(dao::jetVal(meses.Fields("Ano").toString()))};
@@ -77,7 +77,7 @@ void GravaTemporarioSaldos(dao::Database& dados, dao::Database& impressao, qint6
     dao::inTransaction(impressao, [&] {
         impressao.Execute(QStringLiteral("Delete From Temporario;"));
         dao::Recordset linhas = impressao.OpenRecordset(QStringLiteral("Select * From Temporario;"));
-        for (; !funcionarios.EOF(); funcionarios.MoveNext()) {
+        for (; !funcionarios.IsEOF(); funcionarios.MoveNext()) {
             const qint64 codigo = funcionarios.Fields("Cod_Funcionario").toLongLong();
             linhas.AddNew();
             linhas.SetField(QStringLiteral("Campo_Texto13"), funcionarios.Fields("Nome"));

@@ -190,7 +190,7 @@ void Atualizacao::Winsock1_Connect()
         dao::Recordset sistema =
             banco.OpenRecordset(QStringLiteral("Select * From Sistema;"), {}, dao::RecordsetType::Snapshot);
         const char* campos[] = {"Cabecalho1", "Cabecalho2", "Rodape1", "Rodape2"};
-        for (int k = 0; k < 4 && !sistema.EOF(); ++k)
+        for (int k = 0; k < 4 && !sistema.IsEOF(); ++k)
             textos[k] = sistema.Fields(QString::fromLatin1(campos[k])).toString();
         sistema.Close();
         banco.Close();

@@ -83,7 +83,7 @@ bool TemTabelas(dao::Database& banco, const QStringList& tabelas)
     QStringList existentes;
     for (dao::Recordset lista = banco.OpenRecordset(
              QStringLiteral("Select name From sqlite_master Where type = 'table';"), {}, dao::RecordsetType::Snapshot);
-         !lista.EOF(); lista.MoveNext())
+         !lista.IsEOF(); lista.MoveNext())
         existentes << lista.Fields(0).toString();
     for (const QString& tabela : tabelas) {
         if (!existentes.contains(tabela, Qt::CaseInsensitive))

@@ -44,7 +44,7 @@ void CarregaCombo(QComboBox* combo, const QString& tabela, const QString& campoC
     int atual = -1;
     try {
         const qint64 selecionado = static_cast<qint64>(codigoSelecionado);
-        for (; lista.isOpen() && !lista.EOF(); lista.MoveNext()) {
+        for (; lista.isOpen() && !lista.IsEOF(); lista.MoveNext()) {
             const QVariant codigo = lista.Fields(campoCodigo);
             combo->addItem(lista.Fields(campoTexto).toString(), codigo.isNull() ? QVariant() : QVariant(codigo.toLongLong()));
             if (codigoSelecionado > 0 && !codigo.isNull() && codigo.toLongLong() == selecionado)
@@ -59,7 +59,7 @@ void CarregaCombo(QComboBox* combo, const QString& tabela, const QString& campoC
             dao::Recordset codigos = BancoDados.OpenRecordset(
                 QStringLiteral("Select %1 From %2%3;").arg(campoCodigo, tabela, onde), parametros,
                 dao::RecordsetType::Snapshot);
-            if (!codigos.EOF()) {
+            if (!codigos.IsEOF()) {
                 codigos.MoveLast();
                 const int indice = combo->findData(codigos.Fields(campoCodigo).toLongLong());
                 if (indice >= 0)

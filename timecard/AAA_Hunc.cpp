@@ -151,7 +151,7 @@ bool AAA_Hunc::MesDoUltimoDia(int codigo)
     TabelaAtual = BancoDados.OpenRecordset(
         QStringLiteral("Select Data From Banco_Horas Where Cod_Funcionario = ? Order By Data Desc;"), {codigo},
         dao::RecordsetType::Snapshot);
-    if (!TabelaAtual.EOF())
+    if (!TabelaAtual.IsEOF())
         ui->Label_MesRef->setText(TabelaAtual.Fields(QStringLiteral("Data")).toDate().toString(QStringLiteral("MM/yyyy")));
     TabelaAtual.Close();
     return !ui->Label_MesRef->text().isEmpty();

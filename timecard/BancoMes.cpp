@@ -107,7 +107,7 @@ Regras<Regra> leRegras(dao::Database& banco, const QString& tabela, int codEmpre
             .arg(tabela),
         {codEmpresa}, dao::RecordsetType::Snapshot);
     Regras<Regra> regras;
-    for (; !linhas.EOF(); linhas.MoveNext()) {
+    for (; !linhas.IsEOF(); linhas.MoveNext()) {
         Regra regra;
         regra.ID = inteiro(linhas.Fields(QStringLiteral("ID")));
         regra.Cod_Empresa = inteiro(linhas.Fields(QStringLiteral("Cod_Empresa")));
@@ -182,7 +182,7 @@ std::optional<Jornada> leJornada(dao::Database& banco, int codFuncionario)
                        "INNER JOIN Jornadas ON Funcionarios.Cod_Jornada = Jornadas.Cod_Jornada "
                        "WHERE Funcionarios.Cod_Funcionario = ?"),
         {codFuncionario}, dao::RecordsetType::Snapshot);
-    if (linha.EOF())
+    if (linha.IsEOF())
         return std::nullopt;
     Jornada jornada;
     for (int n = 1; n <= 7; ++n) {
@@ -275,7 +275,7 @@ dao::Recordset leAcumulado(dao::Database& banco, const CartaoMes& cartao)
 dao::Recordset abreAcumulado(dao::Database& banco, const CartaoMes& cartao)
 {
     dao::Recordset registro = leAcumulado(banco, cartao);
-    if (registro.EOF()) {
+    if (registro.IsEOF()) {
         registro.AddNew();
         registro.SetField(QStringLiteral("Cod_Empresa"), cartao.CodEmpresa);
         registro.SetField(QStringLiteral("Cod_Funcionario"), cartao.CodFuncionario);
@@ -330,7 +330,7 @@ void paraCadaDia(dao::Recordset& dias, const QDate& inicio, F&& trabalho)
 {
     if (dias.RecordCount() == 0)
         return;
-    for (dias.MoveFirst(); !dias.EOF(); dias.MoveNext()) {
+    for (dias.MoveFirst(); !dias.IsEOF(); dias.MoveNext()) {
         const QDate data = dias.Fields(QStringLiteral("Data")).toDate();
         if (data.isValid() && data.year() == inicio.year() && data.month() == inicio.month())
             trabalho(data.day());
@@ -487,7 +487,7 @@ void criaMes(dao::Database& banco, const CartaoMes& cartao, MesAberto& mes)
             throw FuncionarioNaoEncontrado();
         abreAcumulado(banco, cartao);
         dao::Recordset dias = abreDias(banco, cartao);
-        if (dias.EOF())
+        if (dias.IsEOF())
             criaDias(banco, cartao, dias);
         mes = leMes(banco, cartao);
     });
@@ -515,7 +515,7 @@ void gravaCartao(dao::Database& banco, const CartaoMes& cartao, const std::array
     });
     const auto falta = [&](const DiaCartao& dia) { return lidos[dia.Data.day()] && !gravado[dia.Data.day()]; };
     const bool faltaDia = std::any_of(cartao.Dias.begin(), cartao.Dias.end(), falta);
-    if ((faltaDia || guardado.RsAcumulado.EOF()) && !funcionarioCadastrado(banco, cartao.CodFuncionario))
+    if ((faltaDia || guardado.RsAcumulado.IsEOF()) && !funcionarioCadastrado(banco, cartao.CodFuncionario))
         throw FuncionarioNaoEncontrado();
     for (const DiaCartao& dia : cartao.Dias) {
         if (!falta(dia))
@@ -524,7 +524,7 @@ void gravaCartao(dao::Database& banco, const CartaoMes& cartao, const std::array
         guardado.RsBancoHoras.Update();
         gravaDia(guardado.RsBancoHoras, dia, Driver::Cartao);
     }
-    if (guardado.RsAcumulado.EOF())
+    if (guardado.RsAcumulado.IsEOF())
         guardado.RsAcumulado = abreAcumulado(banco, cartao);
     gravaAcumulado(guardado.RsAcumulado, cartao);
 }
@@ -538,7 +538,7 @@ FichaFuncionario LeFuncionario(int codFuncionario, dao::Database& banco)
     dao::Recordset funcionario = banco.OpenRecordset(
         QStringLiteral("SELECT * FROM Funcionarios WHERE Cod_Funcionario = ?"), {codFuncionario},
         dao::RecordsetType::Snapshot);
-    if (funcionario.EOF())
+    if (funcionario.IsEOF())
         return ficha;
     ficha.Encontrado = true;
     ficha.Nome = texto(funcionario.Fields(QStringLiteral("Nome")));
@@ -551,13 +551,13 @@ FichaFuncionario LeFuncionario(int codFuncionario, dao::Database& banco)
                            "INNER JOIN Jornadas ON Funcionarios.Cod_Jornada = Jornadas.Cod_Jornada "
                            "WHERE Funcionarios.Cod_Funcionario = ?"),
             {codFuncionario}, dao::RecordsetType::Snapshot);
-        if (!jornada.EOF())
+        if (!jornada.IsEOF())
             ficha.DescricaoJornada = texto(jornada.Fields(0));
     }
 
     dao::Recordset empresa = banco.OpenRecordset(QStringLiteral("SELECT * FROM Empresas WHERE Cod_Empresa = ?"),
                                                  {ficha.CodEmpresa}, dao::RecordsetType::Snapshot);
-    if (!empresa.EOF()) {
+    if (!empresa.IsEOF()) {
         ficha.EmpresaEncontrada = true;
         ficha.CodUF = inteiro(empresa.Fields(QStringLiteral("Cod_UF")));
         ficha.CodMunicipio = inteiro(empresa.Fields(QStringLiteral("Cod_Municipio")));
@@ -613,7 +613,7 @@ MesAberto AbreMes(CartaoMes& cartao, Driver driver, dao::Database& banco)
     MesAberto mes;
     if (driver == Driver::Cartao) {
         mes = leMes(banco, cartao);
-        if (mes.RsBancoHoras.EOF())
+        if (mes.RsBancoHoras.IsEOF())
             criaMes(banco, cartao, mes);
         mes.Lido = retrato(mes);
     } else {

@@ -80,7 +80,7 @@ QStringList MontaFeriados(const QString& ano, int codUF, int codMunicipio, dao::
     if (AnoTemFeriados(ano)) {
         dao::Recordset tabela =
             banco.OpenRecordset(QStringLiteral("SELECT * FROM Feriados"), {}, dao::RecordsetType::Snapshot);
-        for (; !tabela.EOF(); tabela.MoveNext()) {
+        for (; !tabela.IsEOF(); tabela.MoveNext()) {
             const QVariant data = tabela.Fields(QStringLiteral("Data"));
             feriados.push_back({
                 tabela.Fields(QStringLiteral("Nacional")).toBool(),

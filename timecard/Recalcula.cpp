@@ -86,7 +86,7 @@ ResumoRecalculo RecalculaCartoes(const QString& filtro, const QVariantList& para
             sql += QStringLiteral(" WHERE ") + filtro;
         sql += QStringLiteral(" ORDER BY Nome, Cod_Funcionario");
         dao::Recordset funcionarios = BancoDados.OpenRecordset(sql, parametros, dao::RecordsetType::Snapshot);
-        for (; !funcionarios.EOF(); funcionarios.MoveNext())
+        for (; !funcionarios.IsEOF(); funcionarios.MoveNext())
             codigos << funcionarios.Fields(0).toInt();
     }
     ResumoRecalculo resumo;

@@ -15,15 +15,9 @@
 #include <QVariant>
 #include <QVector>
 
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <stdexcept>
-
-// stdio's EOF macro would turn Recordset::EOF into "-1"; code that needs the
-// C constant uses std::char_traits<char>::eof(). <cstdio> is included above
-// so that it cannot define the macro again later.
-#undef EOF
 
 struct sqlite3;
 
@@ -191,8 +185,8 @@ public:
     bool isOpen() const;
     void Close();
 
-    bool EOF() const;
-    bool BOF() const;
+    bool IsEOF() const;
+    bool IsBOF() const;
     int RecordCount() const;
     int position() const;  // 0-based index of the current row
 

@@ -181,12 +181,12 @@ void Recordset::Close()
     d.reset();
 }
 
-bool Recordset::EOF() const
+bool Recordset::IsEOF() const
 {
     return !d || d->pos >= d->count();
 }
 
-bool Recordset::BOF() const
+bool Recordset::IsBOF() const
 {
     return !d || d->pos < 0 || d->rows.empty();
 }

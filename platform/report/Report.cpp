@@ -318,7 +318,7 @@ Data readData(const QString& dataFile, const Template& t)
             throw Error(QStringLiteral("A consulta do modelo de relatório %1 passou de %2 linhas e foi interrompida.")
                             .arg(t.name, QLocale(QLocale::Portuguese, QLocale::Brazil).toString(MaxRows)));
         data.fields = rs.fieldNames();
-        for (; !rs.EOF(); rs.MoveNext()) {
+        for (; !rs.IsEOF(); rs.MoveNext()) {
             QVector<QVariant> row;
             row.reserve(data.fields.size());
             for (int i = 0; i < data.fields.size(); ++i)

@@ -45,7 +45,7 @@ protected:
     {
         dao::Database db = dao::Database::OpenDatabase(dbPath);
         QVariantList values;
-        for (dao::Recordset rs = db.OpenRecordset(sql, {}, dao::RecordsetType::Snapshot); !rs.EOF(); rs.MoveNext())
+        for (dao::Recordset rs = db.OpenRecordset(sql, {}, dao::RecordsetType::Snapshot); !rs.IsEOF(); rs.MoveNext())
             values << rs.Fields(0);
         return values;
     }

@@ -177,16 +177,16 @@ TEST_F(DaoTest, EverySchemaColumnIsTyped)
         Recordset tables = d.OpenRecordset(
             "Select name From sqlite_master Where type = 'table' And name Not Like 'sqlite%'", {},
             RecordsetType::Snapshot);
-        for (; !tables.EOF(); tables.MoveNext()) {
+        for (; !tables.IsEOF(); tables.MoveNext()) {
             const QString table = tables.Fields("name").toString();
             Recordset columns = d.OpenRecordset("Select name, type, pk From pragma_table_info(?)", {table},
                                                 RecordsetType::Snapshot);
             QStringList keys;
-            for (; !columns.EOF(); columns.MoveNext()) {
+            for (; !columns.IsEOF(); columns.MoveNext()) {
                 if (columns.Fields("pk").toInt() > 0)
                     keys << columns.Fields("name").toString();
             }
-            for (columns.MoveFirst(); !columns.EOF(); columns.MoveNext()) {
+            for (columns.MoveFirst(); !columns.IsEOF(); columns.MoveNext()) {
                 const QString name = columns.Fields("name").toString();
                 const QString type = columns.Fields("type").toString();
                 SCOPED_TRACE(QStringLiteral("%1 %2.%3 %4").arg(file, table, name, type).toStdString());
@@ -237,7 +237,7 @@ TEST_F(DaoTest, TextsCompareWithoutCaseOrAccents)
 
     QStringList ordered;
     Recordset rs = db.OpenRecordset("Select Nome From Funcionarios Order By Nome");
-    for (; !rs.EOF(); rs.MoveNext())
+    for (; !rs.IsEOF(); rs.MoveNext())
         ordered << rs.Fields("Nome").toString();
     EXPECT_EQ(ordered, QStringList({"ÁGUA", "álvaro", "dalva", "Ébano", "Fábio", "Zé"}));
 
@@ -501,7 +501,7 @@ TEST_F(DaoTest, DeleteRemovesTheCurrentRowFromTableAndSet)
     EXPECT_EQ(rs.Fields("Data"), QVariant(QDate(2013, 3, 3)));  // on the next row
     EXPECT_EQ(count("Select count(*) From Banco_Horas Where Data = '2013-03-02'"), 0);
     rs.Delete();
-    EXPECT_TRUE(rs.EOF());
+    EXPECT_TRUE(rs.IsEOF());
     EXPECT_EQ(count("Select count(*) From Banco_Horas"), 1);
 }
 
@@ -529,7 +529,7 @@ TEST_F(DaoTest, FindAndPosition)
 
     rs.MoveLast();
     rs.MoveNext();
-    ASSERT_TRUE(rs.EOF());
+    ASSERT_TRUE(rs.IsEOF());
     try {
         rs.Fields("Nome");
         FAIL() << "read a field at EOF";
@@ -541,8 +541,8 @@ TEST_F(DaoTest, FindAndPosition)
     EXPECT_THROW(rs.Fields("NaoExiste"), DaoError);
 
     Recordset empty = db.OpenRecordset("Select * From Funcionarios Where Cod_Funcionario = 99");
-    EXPECT_TRUE(empty.EOF());
-    EXPECT_TRUE(empty.BOF());
+    EXPECT_TRUE(empty.IsEOF());
+    EXPECT_TRUE(empty.IsBOF());
     EXPECT_EQ(empty.RecordCount(), 0);
 }
 

@@ -90,7 +90,7 @@ protected:
     static QVariantList coluna(const QString& sql, const QVariantList& parametros = {})
     {
         QVariantList valores;
-        for (dao::Recordset rs = db().OpenRecordset(sql, parametros, dao::RecordsetType::Snapshot); !rs.EOF();
+        for (dao::Recordset rs = db().OpenRecordset(sql, parametros, dao::RecordsetType::Snapshot); !rs.IsEOF();
              rs.MoveNext())
             valores << rs.Fields(0);
         return valores;

@@ -34,7 +34,7 @@ protected:
     {
         QString texto;
         for (const char* tabela : {"Empresas", "Jornadas", "Funcionarios", "Feriados", "Adicionais_NOT"}) {
-            for (dao::Recordset rs = banco.OpenRecordset(QStringLiteral("Select * From %1;").arg(tabela)); !rs.EOF();
+            for (dao::Recordset rs = banco.OpenRecordset(QStringLiteral("Select * From %1;").arg(tabela)); !rs.IsEOF();
                  rs.MoveNext()) {
                 for (int i = 0; i < rs.fieldNames().size(); ++i)
                     texto += rs.Fields(i).toString() + QLatin1Char('|');

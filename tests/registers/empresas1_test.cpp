@@ -105,7 +105,7 @@ TEST_F(Empresas1Test, SaveChecksRunInOrder)
         EXPECT_EQ(editor.result(), QDialog::Accepted);
         dao::Recordset nova = db().OpenRecordset("Select * From Empresas Where Cod_Empresa = 3;", {},
                                                  dao::RecordsetType::Snapshot);
-        ASSERT_FALSE(nova.EOF());
+        ASSERT_FALSE(nova.IsEOF());
         EXPECT_EQ(nova.Fields("Descricao").toString(), "O'Neil Tintas");
         EXPECT_EQ(nova.Fields("Considera_Feriados").toBool(), false);
         EXPECT_EQ(nova.Fields("Cod_UF").toLongLong(), 33);

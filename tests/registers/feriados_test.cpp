@@ -127,7 +127,7 @@ TEST_F(FeriadosTest, ScopesAndWhatTheyStore)
 
         dao::Recordset linha = BancoDados.OpenRecordset("Select * From Feriados Where Cod_Feriado = ?", {codigo},
                                                         dao::RecordsetType::Snapshot);
-        ASSERT_FALSE(linha.EOF());
+        ASSERT_FALSE(linha.IsEOF());
         EXPECT_EQ(linha.Fields("Data").toString(), "05/03/2014");
         EXPECT_EQ(linha.Fields("Nacional").toBool(), caso.opcao == &Ui::Feriados::Nacional);
         EXPECT_EQ(linha.Fields("Estadual").toBool(), caso.opcao == &Ui::Feriados::Estadual);

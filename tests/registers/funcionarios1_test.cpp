@@ -121,7 +121,7 @@ TEST_F(Funcionarios1Test, HourlyWageAndAmounts)
     ui->Grava->click();
     EXPECT_EQ(ui->Carga_Horaria_Mensal->text(), "");  // 0 hours are emptied
     dao::Recordset linha = BancoDados.OpenRecordset("Select * From Funcionarios", {}, dao::RecordsetType::Snapshot);
-    ASSERT_FALSE(linha.EOF());
+    ASSERT_FALSE(linha.IsEOF());
     EXPECT_DOUBLE_EQ(linha.Fields("Salario_Mensal").toDouble(), 123456789.12);
     EXPECT_TRUE(linha.Fields("Carga_Horaria_Mensal").isNull());
     EXPECT_TRUE(linha.Fields("Salario_Hora").isNull());
@@ -185,7 +185,7 @@ TEST_F(Funcionarios1Test, NewEmployeesOneAfterAnother)
 
     dao::Recordset linha =
         BancoDados.OpenRecordset("Select * From Funcionarios Where Cod_Funcionario = 1", {}, dao::RecordsetType::Snapshot);
-    ASSERT_FALSE(linha.EOF());
+    ASSERT_FALSE(linha.IsEOF());
     EXPECT_EQ(linha.Fields("Nome").toString(), "Carla");
     EXPECT_EQ(linha.Fields("Cod_Empresa").toInt(), 1);
     EXPECT_EQ(linha.Fields("Empresa").toString(), "Alfa");

@@ -107,7 +107,7 @@ TEST_F(Regras, NightWorkRuleChecksInOrderAndStoresWholePercentages)
         EXPECT_EQ(script.texts(), QStringList{"Confirma os dados e o RECÁLCULO de todos os Cartões de Ponto?"});
         EXPECT_EQ(janela.result(), QDialog::Accepted);
         dao::Recordset regra = db().OpenRecordset("Select * From Adicionais_NOT;", {}, dao::RecordsetType::Snapshot);
-        ASSERT_FALSE(regra.EOF());
+        ASSERT_FALSE(regra.IsEOF());
         EXPECT_EQ(regra.Fields("Cod_Empresa").toLongLong(), 1);
         EXPECT_EQ(regra.Fields("Adic_Noturno"), c.armazenado);
         EXPECT_EQ(regra.Fields("Inicio_Validade").toString(), QString::fromUtf8(c.validade));
@@ -169,7 +169,7 @@ TEST_F(Regras, OvertimeRuleChecksInOrderAndStoresWholePercentages)
             continue;
         }
         dao::Recordset regra = db().OpenRecordset("Select * From Adicionais_HE;", {}, dao::RecordsetType::Snapshot);
-        ASSERT_FALSE(regra.EOF());
+        ASSERT_FALSE(regra.IsEOF());
         EXPECT_EQ((QVariantList{regra.Fields("Adic_DU_Ate2h"), regra.Fields("Adic_DU_Acima"),
                                 regra.Fields("Adic_DF_Ate2h"), regra.Fields("Adic_DF_Acima")}),
                   c.armazenados);

@@ -46,7 +46,7 @@ protected:
     {
         dao::Database db = dao::Database::OpenDatabase(file);
         QStringList list;
-        for (auto rs = db.OpenRecordset("Select Nome From Funcionarios Order By Cod_Funcionario"); !rs.EOF();
+        for (auto rs = db.OpenRecordset("Select Nome From Funcionarios Order By Cod_Funcionario"); !rs.IsEOF();
              rs.MoveNext())
             list << rs.Fields("Nome").toString();
         return list;
