@@ -163,13 +163,8 @@ void RSaldos::Abrir_Click()
 
     // The rows go to a work database of this print alone, so that two
     // workstations printing at once never read each other's rows.
-    try {
-        AbreBancoDados();
-    } catch (const dao::DaoInUse&) {
-        gui::setDefaultPointer();
-        MensagemArquivosEmUso(this);
+    if (!ExecutaNosDados(this, [] { AbreBancoDados(); }))
         return;
-    }
     const ArquivoTrabalhoDaImpressao limpeza;
     const bool escrito = ExecutaNosDados(this, [&] {
         CriaArquivoTrabalho();

@@ -8,6 +8,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
 #include "shell/Module1.h"
+#include "shell/Module1Janelas.h"
 #include "ui_Atualizacao.h"
 
 #include <QCryptographicHash>
@@ -185,7 +186,7 @@ void Atualizacao::Winsock1_Connect()
     repaint();
 
     QString textos[4];
-    {
+    const bool lidos = ExecutaNosDados(this, [&] {
         dao::Database banco = dao::Database::OpenDatabase(CaminhoNoDados(ArquivoDados));
         dao::Recordset sistema =
             banco.OpenRecordset(QStringLiteral("Select * From Sistema;"), {}, dao::RecordsetType::Snapshot);
@@ -194,6 +195,11 @@ void Atualizacao::Winsock1_Connect()
             textos[k] = sistema.Fields(QString::fromLatin1(campos[k])).toString();
         sistema.Close();
         banco.Close();
+    });
+    if (!lidos) {
+        ErroDownload = -1;
+        close();
+        return;
     }
     const net::Reply pagina = net::get(QUrl(EnderecoPedido(UrlBase(), textos[0], textos[1], textos[2], textos[3])));
     repaint();

@@ -44,22 +44,16 @@ void FazBackup(bool forcado)
     }
 
     gui::setHourglass();
-    try {
+    const bool copiado = ExecutaNosDados(nullptr, [&] {
         dao::FolderLock sozinho(CaminhoDados);
         const QString dados = CaminhoNoDados(ArquivoDados);
         const QString novo = sys::joinPath(CaminhoDados, BackupNovo);
         dao::RepairDatabase(dados);
         CompactaEmNovo(dados, novo);
         sys::replaceFile(novo, sys::joinPath(CaminhoDados, nome));
-    } catch (const dao::DaoInUse&) {
-        gui::setDefaultPointer();
-        MensagemArquivosEmUso();
+    });
+    if (!copiado)
         return;
-    } catch (const dao::DaoDamaged& erro) {
-        gui::setDefaultPointer();
-        MensagemArquivoDanificado(erro.file(), erro.cause());
-        return;
-    }
     gui::setDefaultPointer();
     gui::message(QStringLiteral("Arquivo %1 foi copiado com sucesso.").arg(sys::joinPath(CaminhoDados, nome)),
                  gui::Icon::Information, TituloBackup);

@@ -107,7 +107,7 @@ QMessageBox::Icon qtIcon(Icon icon)
 
 Answer shownMessage(const Shown& s, QWidget* parent)
 {
-    // The texts break lines as the original did, with a bare carriage return too.
+    // The texts break lines with "\r\n" or a bare "\r"; the box breaks on "\n".
     QString text = s.text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QMessageBox box(qtIcon(s.icon), s.title, text, QMessageBox::NoButton, ownerOr(parent));
@@ -153,7 +153,7 @@ Answer shownMessage(const Shown& s, QWidget* parent)
                                        : Answer::Cancel;
 }
 
-// The first button, as in the original boxes, unless the caller chose another.
+// The first button (Yes, or Ok) unless the caller chose another of the box.
 Answer defaultOf(Buttons buttons, std::optional<Answer> chosen, const QString& text)
 {
     if (chosen) {

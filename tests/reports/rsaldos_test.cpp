@@ -4,6 +4,7 @@
 #include "platform/ui/Windows.h"
 #include "reports/RSaldos.h"
 #include "tests/reports/Relatorios.h"
+#include "tests/support/OtherWorkstation.h"
 #include "tests/support/Pdf.h"
 #include "timecard/Edicao.h"
 
@@ -183,6 +184,31 @@ TEST(RSaldos, PrintsFromAWorkDatabaseOfItsOwn)
     EXPECT_EQ(alvaro[0].simplified(), QStringLiteral("Álvaro 12,50 -3,25"));
     EXPECT_GT(alvaro[0].indexOf("-3,25"), cabecalho[0].indexOf("MAR"));
     EXPECT_EQ(linhas.filter("Bruno").value(0).simplified(), QStringLiteral("Bruno -12.345,67 1.272,84"));
+}
+
+// Another workstation that has the data alone when the print starts: the
+// print says so and the window stays for another try.
+TEST(RSaldos, DataInUseAtThePrintIsSaid)
+{
+    Relatorios r;
+    r.empresa(1, "Padaria");
+    r.dados.Close();
+    ProgramFolder::copyFromBuild("Saldos.rpt", r.program.path());
+
+    gui::Script script;
+    report::Capture capture;
+    RSaldos janela;
+    janela.ui->Cbo_Empresa->setCurrentIndex(0);
+    janela.ui->Tipo_Relatorio1->setChecked(true);
+    janela.ui->Cbo_Ano->setCurrentText("2013");
+    {
+        testing_support::OtherWorkstation outra(r.program.file("DADOS32.MDB"), "alone");
+        janela.ui->Abrir->click();
+    }
+    EXPECT_EQ(script.texts(), QStringList{"Verifique se algum usuário está usando o Programa ..."});
+    EXPECT_TRUE(capture.documents().empty());
+    EXPECT_FALSE(BancoDados.isOpen());
+    EXPECT_FALSE(gui::hourglassShown());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "shell/Atualizacao.h"
 #include "shell/Module1.h"
 #include "tests/support/HttpServer.h"
+#include "tests/support/OtherWorkstation.h"
 #include "tests/support/ProgramFolder.h"
 #include "ui_Atualizacao.h"
 
@@ -260,6 +261,22 @@ TEST_F(AtualizacaoTest, NoConnection)
                                                      "da Vek não está disponível no momento.\r\nTente novamente mais "
                                                      "tarde !!"));
     EXPECT_EQ(script.shown()[0].icon, gui::Icon::Critical);
+    EXPECT_TRUE(server.requests().empty());
+}
+
+// The request carries the headings of the data database: while another
+// workstation has it alone (a backup elsewhere) the window says so and
+// closes, and the program goes on.
+TEST_F(AtualizacaoTest, DataInUseIsSaidAndNothingIsAsked)
+{
+    pagina("05!2014@05!2014@06!2014");
+    Atualizacao janela;
+    {
+        testing_support::OtherWorkstation outra(program.file("DADOS32.MDB"), "alone");
+        EXPECT_NO_THROW(janela.Winsock1_Connect());
+    }
+    EXPECT_EQ(script.texts(), QStringList{"Verifique se algum usuário está usando o Programa ..."});
+    EXPECT_EQ(janela.ErroDownload, -1);
     EXPECT_TRUE(server.requests().empty());
 }
 

@@ -321,6 +321,32 @@ TEST_F(Backup, ADamagedDataDatabaseIsNamedAndNotBackedUp)
     EXPECT_FALSE(gui::hourglassShown());
 }
 
+// A backup that cannot be written (a full disk) or whose folder cannot be
+// written says why and the program goes on; the morning's backup stays whole.
+TEST_F(Backup, AFailedWriteIsSaidAndKeepsTheEarlierBackup)
+{
+    FazBackup(true);
+    const QByteArray earlier = [&] {
+        QFile f(program.file("050313.BAK"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    fill(program.file("DADOS32.MDB"));
+    script.clear();
+    {
+        testing_support::FileSizeLimit limit(64 * 1024);
+        EXPECT_NO_THROW(FazBackup(true));
+    }
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_TRUE(script.shown()[0].text.startsWith(QStringLiteral("Não foi possível concluir a operação.")))
+        << script.shown()[0].text.toStdString();
+    EXPECT_EQ(script.shown()[0].icon, gui::Icon::Critical);
+    EXPECT_FALSE(gui::hourglassShown());
+    EXPECT_EQ(files(), QStringList{"050313.BAK"});
+    QFile f(program.file("050313.BAK"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), earlier);
+}
+
 // A backup that fails the integrity check, or that holds what our files never
 // do, is refused before anything is replaced; the message names the chosen
 // file, and nothing is left where the backup lies or beside the data.
