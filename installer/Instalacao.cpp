@@ -1,6 +1,7 @@
 #include "installer/Instalacao.h"
 
 #include "installer/Mapeamento.h"
+#include "platform/sys/Process.h"
 #include "platform/sys/Registry.h"
 #include "platform/sys/Sys.h"
 
@@ -324,7 +325,7 @@ qint64 ExecutaPrograma(const QString& programa, const QStringList& argumentos, b
     // Programs here have no start-up window setting: oculto changes nothing.
     Q_UNUSED(oculto);
     qint64 pid = 0;
-    if (!QProcess::startDetached(programa, argumentos, QString(), &pid))
+    if (!sys::startProgram(programa, argumentos, nullptr, &pid))
         return 0;
     return pid;
 }

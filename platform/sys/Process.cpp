@@ -37,14 +37,16 @@ QString programFileName(const QString& windowsName)
     return windowsName;
 }
 
-bool startProgram(const QString& program, const QStringList& arguments, QString* cause)
+bool startProgram(const QString& program, const QStringList& arguments, QString* cause, qint64* pid)
 {
+    if (pid)
+        *pid = 0;
     if (g_startHandler)
         return g_startHandler(program, arguments);
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
-    if (process.startDetached())
+    if (process.startDetached(pid))
         return true;
     if (cause)
         *cause = process.errorString();
