@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
-#include <QSaveFile>
 #include <QThread>
 #include <QVector>
 
@@ -406,6 +405,16 @@ bool CopiaArquivo(const QString& de, const QString& para)
     }
 }
 
+bool GravaArquivo(const QString& caminho, const QByteArray& conteudo)
+{
+    try {
+        sys::writeFile(caminho, conteudo);
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
 QStringList LeManifesto(const QString& backup)
 {
     QFile manifesto(sys::joinPath(backup, ManifestoBackup));
@@ -421,11 +430,7 @@ void GravaManifesto(const QString& backup, const QStringList& nomes)
         QFile::remove(arquivo);
         return;
     }
-    QSaveFile manifesto(arquivo);
-    if (manifesto.open(QIODevice::WriteOnly)) {
-        manifesto.write((nomes.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-        manifesto.commit();
-    }
+    GravaArquivo(arquivo, (nomes.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
 // --- Uninstall entry ---------------------------------------------------------------------------------
@@ -474,16 +479,12 @@ bool fCreateShellLink(const QString& grupo, const QString& nome, const QString& 
     const QString pasta = PastaDoGrupo(grupo);
     if (!QDir().mkpath(pasta))
         return false;
-    QSaveFile entrada(sys::joinPath(pasta, nome + QStringLiteral(".desktop")));
-    if (!entrada.open(QIODevice::WriteOnly))
-        return false;
-    entrada.write(EntradaDesktop(nome, alvo, argumentos).toUtf8());
-    if (!entrada.commit())
+    const QString entrada = sys::joinPath(pasta, nome + QStringLiteral(".desktop"));
+    if (!GravaArquivo(entrada, EntradaDesktop(nome, alvo, argumentos).toUtf8()))
         return false;
     // Desktops start only entries that may be executed.
-    return QFile::setPermissions(entrada.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                         QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                                         QFile::ExeOther);
+    return QFile::setPermissions(entrada, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                              QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
 }
 
 bool DefineDataCurta(const QString& formato)
