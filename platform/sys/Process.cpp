@@ -23,12 +23,14 @@ bool sameElfKind(const QByteArray& a, const QByteArray& b)
 
 QString programFileName(const QString& windowsName)
 {
-    static const std::array<std::pair<const char*, const char*>, 5> names{{
+    static const std::array<std::pair<const char*, const char*>, 7> names{{
         {"ORVAN.EXE", "Orvan"},
         {"UPDATE.EXE", "Update"},
         {"VEKINSTALL.EXE", "VekInstall"},
         {"REINICIA.EXE", "Reinicia"},
         {"PEDE.EXE", "Pede"},
+        {"DESINSTALADOR.EXE", "Desinstalador"},
+        {"CONCLUIDO.EXE", "Concluido"},
     }};
     for (const auto& [windows, here] : names) {
         if (windowsName.compare(QLatin1String(windows), Qt::CaseInsensitive) == 0)
