@@ -575,7 +575,14 @@ TEST(VekInstall, DesinstaladorRemovesWhatTheInstallerWroteButTheDatabases)
 
     executa(destino + "/Desinstalador", "Não");
     EXPECT_TRUE(QFileInfo::exists(destino + "/Orvan"));
-    executa(destino + "/Desinstalador", "Sim");
+    // A program file that cannot be removed is named, never a success.
+    QFile::remove(destino + "/LeiaMe.txt");
+    Maquina::escreve(destino + "/LeiaMe.txt/preso", "x");
+    const QStringList mensagens = executa(destino + "/Desinstalador", "Sim");
+    ASSERT_EQ(mensagens.size(), 2);
+    EXPECT_TRUE(mensagens[1].contains("Não foi possível remover")) << mensagens[1].toStdString();
+    EXPECT_TRUE(mensagens[1].contains("LeiaMe.txt"));
+    EXPECT_FALSE(mensagens[1].contains("foi removido"));
     EXPECT_EQ(lista(destino), (QStringList{"100326.BAK", "DADOS32.MDB", "LOGON32.MDB", "TEMPO32.MDB"}));
     EXPECT_FALSE(QFileInfo::exists(maquina.raiz() + "/.local/share/applications/Vek Banco de Horas"));
     EXPECT_FALSE(QFileInfo::exists(maquina.raiz() + "/Desktop/Vek Banco de Horas.desktop"));
