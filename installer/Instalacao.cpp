@@ -420,7 +420,13 @@ QStringList LeManifesto(const QString& backup)
     QFile manifesto(sys::joinPath(backup, ManifestoBackup));
     if (!manifesto.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
-    return QString::fromUtf8(manifesto.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // Bare names only: a line that names another folder is no staged file.
+    QStringList nomes;
+    for (const QString& nome : QString::fromUtf8(manifesto.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!nome.contains(QLatin1Char('/')) && nome != QLatin1String(".") && nome != QLatin1String(".."))
+            nomes << nome;
+    }
+    return nomes;
 }
 
 void GravaManifesto(const QString& backup, const QStringList& nomes)

@@ -500,6 +500,9 @@ TEST(VekInstall, AFileThatCannotBeReplacedTakesTheRestartPathAndReiniciaFinishes
     QFile::remove(sistema + "/MSVCRT.DLL");
     QDir(sistema).mkpath("MSVCRT.DLL/ocupado");
     Maquina::escreve(backup + "/ESTRANHO.DLL", "não foi a instalação");
+    // A manifest line that leads out of Backup and of the system folder is not followed.
+    Maquina::escreve(destino + "/fora.dll", "fora");
+    Maquina::escreve(backup + "/.manifesto", Maquina::le(backup + "/.manifesto") + "../fora.dll\n");
     instalacao::setFalhaRegistro({});
     sys::setProgramFolder(destino);
     Driver driver("OK");
@@ -510,6 +513,8 @@ TEST(VekInstall, AFileThatCannotBeReplacedTakesTheRestartPathAndReiniciaFinishes
     EXPECT_EQ(lista(backup), (QStringList{".manifesto", "ESTRANHO.DLL", "MSVCRT.DLL"}));
     EXPECT_EQ(Maquina::le(backup + "/.manifesto"), "MSVCRT.DLL\n");
     EXPECT_FALSE(QFileInfo::exists(sistema + "/ESTRANHO.DLL"));
+    EXPECT_FALSE(QFileInfo::exists(maquina.raiz() + "/.windows/fora.dll"));
+    EXPECT_TRUE(QFileInfo::exists(destino + "/fora.dll"));
     EXPECT_EQ(Maquina::le(maquina.naRaiz("Autoexec.bat")), inicio);
     EXPECT_FALSE(QFileInfo::exists(maquina.naRaiz("Autoback.vek")));
     EXPECT_FALSE(reg::readText(reg::Root::LocalMachine, instalacao::ChaveExecutaUmaVez, "Tembra"));
