@@ -251,9 +251,10 @@ void frmPrincipal::Label1_Click()
         QDir().mkpath(QFileInfo(EntradaInicioAutomatico()).path());
         GravaArquivo(EntradaInicioAutomatico(), EntradaDesktop(ValorExecutaUmaVez, reinicia, QString()).toUtf8());
         // 16.2 The start-up file, saved once, then holding only the
-        // replacement lines of the staged files.
-        if (!QFileInfo::exists(CopiaArquivoInicio())) {
-            CopiaArquivo(ArquivoInicio(), CopiaArquivoInicio());
+        // replacement lines of the staged files; never rewritten when its
+        // copy could not be saved.
+        if (!QFileInfo::exists(CopiaArquivoInicio()) &&
+            (CopiaArquivo(ArquivoInicio(), CopiaArquivoInicio()) || !QFileInfo::exists(ArquivoInicio()))) {
             QString linhas;
             for (const QString& nome : LeManifesto(backup)) {
                 const QString instalado = CaminhoSistema + QLatin1Char('/') + nome;

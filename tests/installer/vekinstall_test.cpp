@@ -15,6 +15,7 @@
 #include "platform/sys/Registry.h"
 #include "platform/ui/Messages.h"
 #include "tests/installer/Maquina.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/QtPrint.h"
 #include "ui_frmConcuido.h"
 #include "ui_frmInforma.h"
@@ -32,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -605,6 +607,29 @@ TEST(VekInstall, AnUnfinishedRestartLeavesTheStartUpFileAlone)
     EXPECT_THROW(QTest::mouseClick(principal->ui->Label1, Qt::LeftButton), sys::ProgramEnded);
     EXPECT_EQ(Maquina::le(maquina.naRaiz("Autoexec.bat")), "linhas da instalação anterior\r\n");
     EXPECT_EQ(Maquina::le(maquina.naRaiz("Autoback.vek")), "@echo off\r\n");
+    EXPECT_EQ(Maquina::le(maquina.raiz() + "/Orvan/Backup/.manifesto"), "MSVCRT.DLL\n");
+}
+
+TEST(VekInstall, AStartUpFileThatCannotBeSavedIsNotRewritten)
+{
+    Maquina maquina;
+    maquina.escreve(maquina.fonte("WinSys/MSVCRT.DLL"), "msvcrt novo");
+    const QByteArray inicio = "@echo off\r\n" + QByteArray(8192, 'x');
+    maquina.escreve(maquina.naRaiz("Autoexec.bat"), inicio);
+    // From the report control's registration on, the disk takes no large file.
+    std::optional<testing_support::FileSizeLimit> cheio;
+    instalacao::setFalhaRegistro([&](const QString& controle) {
+        if (controle != "Crystl32.OCX")
+            return false;
+        cheio.emplace(4096);
+        return true;
+    });
+    Driver driver("Não");
+    frmPrincipal* principal = iniciaInstalador();
+    EXPECT_THROW(QTest::mouseClick(principal->ui->Label1, Qt::LeftButton), sys::ProgramEnded);
+    cheio.reset();
+    EXPECT_EQ(Maquina::le(maquina.naRaiz("Autoexec.bat")), inicio);
+    EXPECT_FALSE(QFileInfo::exists(maquina.naRaiz("Autoback.vek")));
     EXPECT_EQ(Maquina::le(maquina.raiz() + "/Orvan/Backup/.manifesto"), "MSVCRT.DLL\n");
 }
 
