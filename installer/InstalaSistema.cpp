@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -250,15 +249,12 @@ void frmPrincipal::Label1_Click()
             FechaChave(chave);
         }
         QDir().mkpath(QFileInfo(EntradaInicioAutomatico()).path());
-        QSaveFile autostart(EntradaInicioAutomatico());
-        if (autostart.open(QIODevice::WriteOnly)) {
-            autostart.write(EntradaDesktop(ValorExecutaUmaVez, reinicia, QString()).toUtf8());
-            autostart.commit();
-        }
+        GravaArquivo(EntradaInicioAutomatico(), EntradaDesktop(ValorExecutaUmaVez, reinicia, QString()).toUtf8());
         // 16.2 The start-up file, saved once, then holding only the
-        // replacement lines of the staged files.
-        if (!QFileInfo::exists(CopiaArquivoInicio())) {
-            CopiaArquivo(ArquivoInicio(), CopiaArquivoInicio());
+        // replacement lines of the staged files; never rewritten when its
+        // copy could not be saved.
+        if (!QFileInfo::exists(CopiaArquivoInicio()) &&
+            (CopiaArquivo(ArquivoInicio(), CopiaArquivoInicio()) || !QFileInfo::exists(ArquivoInicio()))) {
             QString linhas;
             for (const QString& nome : LeManifesto(backup)) {
                 const QString instalado = CaminhoSistema + QLatin1Char('/') + nome;
@@ -267,11 +263,7 @@ void frmPrincipal::Label1_Click()
                           Citado(instalado) + QStringLiteral("\r\n");
             }
             linhas += QStringLiteral("cls\r\n");
-            QSaveFile inicio(ArquivoInicio());
-            if (inicio.open(QIODevice::WriteOnly)) {
-                inicio.write(linhas.toUtf8());
-                inicio.commit();
-            }
+            GravaArquivo(ArquivoInicio(), linhas.toUtf8());
         }
         // 16.3 The restart question, then the installer ends.
         ExecutaEEspera(daFonte(ProgramaPede), {}, 0, true, false);

@@ -1,6 +1,7 @@
 #include "installer/Instalacao.h"
 
 #include "installer/Mapeamento.h"
+#include "platform/sys/Process.h"
 #include "platform/sys/Registry.h"
 #include "platform/sys/Sys.h"
 
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
-#include <QSaveFile>
 #include <QThread>
 #include <QVector>
 
@@ -324,7 +324,7 @@ qint64 ExecutaPrograma(const QString& programa, const QStringList& argumentos, b
     // Programs here have no start-up window setting: oculto changes nothing.
     Q_UNUSED(oculto);
     qint64 pid = 0;
-    if (!QProcess::startDetached(programa, argumentos, QString(), &pid))
+    if (!sys::startProgram(programa, argumentos, nullptr, &pid))
         return 0;
     return pid;
 }
@@ -405,12 +405,28 @@ bool CopiaArquivo(const QString& de, const QString& para)
     }
 }
 
+bool GravaArquivo(const QString& caminho, const QByteArray& conteudo)
+{
+    try {
+        sys::writeFile(caminho, conteudo);
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
 QStringList LeManifesto(const QString& backup)
 {
     QFile manifesto(sys::joinPath(backup, ManifestoBackup));
     if (!manifesto.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
-    return QString::fromUtf8(manifesto.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // Bare names only: a line that names another folder is no staged file.
+    QStringList nomes;
+    for (const QString& nome : QString::fromUtf8(manifesto.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!nome.contains(QLatin1Char('/')) && nome != QLatin1String(".") && nome != QLatin1String(".."))
+            nomes << nome;
+    }
+    return nomes;
 }
 
 void GravaManifesto(const QString& backup, const QStringList& nomes)
@@ -420,11 +436,7 @@ void GravaManifesto(const QString& backup, const QStringList& nomes)
         QFile::remove(arquivo);
         return;
     }
-    QSaveFile manifesto(arquivo);
-    if (manifesto.open(QIODevice::WriteOnly)) {
-        manifesto.write((nomes.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-        manifesto.commit();
-    }
+    GravaArquivo(arquivo, (nomes.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
 // --- Uninstall entry ---------------------------------------------------------------------------------
@@ -473,16 +485,12 @@ bool fCreateShellLink(const QString& grupo, const QString& nome, const QString& 
     const QString pasta = PastaDoGrupo(grupo);
     if (!QDir().mkpath(pasta))
         return false;
-    QSaveFile entrada(sys::joinPath(pasta, nome + QStringLiteral(".desktop")));
-    if (!entrada.open(QIODevice::WriteOnly))
-        return false;
-    entrada.write(EntradaDesktop(nome, alvo, argumentos).toUtf8());
-    if (!entrada.commit())
+    const QString entrada = sys::joinPath(pasta, nome + QStringLiteral(".desktop"));
+    if (!GravaArquivo(entrada, EntradaDesktop(nome, alvo, argumentos).toUtf8()))
         return false;
     // Desktops start only entries that may be executed.
-    return QFile::setPermissions(entrada.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                         QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                                         QFile::ExeOther);
+    return QFile::setPermissions(entrada, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                              QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
 }
 
 bool DefineDataCurta(const QString& formato)

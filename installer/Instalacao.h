@@ -67,8 +67,11 @@ QString CortaNulo(const QString& texto);
 // A copy by temporary file and rename whose failure is skipped: false then,
 // the target as it was.
 bool CopiaArquivo(const QString& de, const QString& para);
-// The names of the files staged in a Backup folder, from its manifest; an
-// empty list removes the manifest.
+// A whole file written by temporary file and rename whose failure is
+// skipped: false then, the file as it was.
+bool GravaArquivo(const QString& caminho, const QByteArray& conteudo);
+// The names of the files staged in a Backup folder, from its manifest (names
+// that lead out of the folder left out); an empty list removes the manifest.
 QStringList LeManifesto(const QString& backup);
 void GravaManifesto(const QString& backup, const QStringList& nomes);
 

@@ -4,6 +4,8 @@
 // them all in one place.
 #pragma once
 
+#include "platform/sys/Process.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,12 +26,12 @@ QString CopiaArquivoInicio();
 // App.PrevInstance: a lock file at the machine root.
 QString TravaInstalador();
 
-// --- Program files (Windows name -> name here) ---------------------------------
-inline const QString ProgramaOrvan = QStringLiteral("Orvan");                  // Orvan.exe
-inline const QString ProgramaReinicia = QStringLiteral("Reinicia");            // Reinicia.exe
-inline const QString ProgramaDesinstalador = QStringLiteral("Desinstalador");  // Desinstalador.exe
-inline const QString ProgramaConcluido = QStringLiteral("Concluido");          // Concluido.exe
-inline const QString ProgramaPede = QStringLiteral("Pede");                    // Pede.exe
+// --- Program files (Windows name -> name here, from sys::programFileName) -------
+inline const QString ProgramaOrvan = sys::programFileName(QStringLiteral("Orvan.exe"));
+inline const QString ProgramaReinicia = sys::programFileName(QStringLiteral("Reinicia.exe"));
+inline const QString ProgramaDesinstalador = sys::programFileName(QStringLiteral("Desinstalador.exe"));
+inline const QString ProgramaConcluido = sys::programFileName(QStringLiteral("Concluido.exe"));
+inline const QString ProgramaPede = sys::programFileName(QStringLiteral("Pede.exe"));
 // The three databases the installer copies only while they are missing.
 inline const QStringList BancosDeDados = {QStringLiteral("DADOS32.MDB"), QStringLiteral("LOGON32.MDB"),
                                           QStringLiteral("TEMPO32.MDB")};

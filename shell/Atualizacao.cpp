@@ -13,9 +13,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QGuiApplication>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -97,12 +95,7 @@ Atualizacao::Atualizacao(QWidget* parent)
 
     gui::setHourglass();
     // A thousand twips above the centre of the screen.
-    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = tela->geometry();
-        const QSize tamanho = frameGeometry().size();
-        move(area.x() + (area.width() - tamanho.width()) / 2,
-             area.y() + (area.height() - tamanho.height() - gui::twips(2000)) / 2);
-    }
+    CentraForm(this, gui::twips(2000));
 
     const QString estampas = CaminhoEstampas();
     if (sys::fileExists(estampas)) {

@@ -16,7 +16,7 @@
 
 #include <stdexcept>
 
-void CentraForm(QWidget* janela)
+void CentraForm(QWidget* janela, int alturaExtra)
 {
     const QScreen* tela = janela->screen() ? janela->screen() : QGuiApplication::primaryScreen();
     if (!tela)
@@ -24,7 +24,7 @@ void CentraForm(QWidget* janela)
     const QRect area = tela->geometry();
     const QSize tamanho = janela->frameGeometry().size();
     janela->move(area.x() + (area.width() - tamanho.width()) / 2,
-                 area.y() + (area.height() - tamanho.height()) / 2);
+                 area.y() + (area.height() - tamanho.height() - alturaExtra) / 2);
 }
 
 void CarregaCombo(QComboBox* combo, const QString& tabela, const QString& campoCodigo,

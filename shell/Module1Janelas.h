@@ -13,8 +13,9 @@ class QWidget;
 class QComboBox;
 
 // Centres a window on the screen (a window larger than the screen gets a
-// negative edge).
-void CentraForm(QWidget* janela);
+// negative edge). alturaExtra, in pixels, places it as if it were that much
+// taller: it then stands half of that above the centre.
+void CentraForm(QWidget* janela, int alturaExtra = 0);
 
 // Fills a combo box with the text field of a table, ordered by it, each entry
 // carrying its code. filtro is a where-clause whose values are '?' markers

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -21,19 +22,31 @@ void Desinstala()
         gui::Icon::Question, QStringLiteral("Desinstalar o Vek Banco de Horas"), gui::Buttons::YesNo);
     if (resposta != gui::Answer::Yes)
         return;
+    // What could not be removed is named: never a removal reported that did not happen.
+    QStringList ficaram;
     QFile lista(sys::joinPath(pasta, ListaDoPrograma));
     if (lista.open(QIODevice::ReadOnly | QIODevice::Text)) {
         for (const QString& nome : QString::fromUtf8(lista.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             // Names only: nothing outside the program folder.
-            if (!nome.contains(QLatin1Char('/')) && !nome.toUpper().endsWith(QLatin1String(".MDB")))
-                QFile::remove(sys::joinPath(pasta, nome));
+            if (nome.contains(QLatin1Char('/')) || nome.toUpper().endsWith(QLatin1String(".MDB")))
+                continue;
+            const QString arquivo = sys::joinPath(pasta, nome);
+            if (!QFile::remove(arquivo) && QFileInfo::exists(arquivo))
+                ficaram << nome;
         }
         lista.close();
+        QFile::remove(lista.fileName());
+    } else {
+        ficaram << QStringLiteral("os arquivos do programa (a lista %1 não foi encontrada)").arg(ListaDoPrograma);
     }
-    QFile::remove(lista.fileName());
     QDir(PastaDoGrupo(GrupoProgramas)).removeRecursively();
     QFile::remove(sys::joinPath(PastaDoGrupo(GrupoDesktop), GrupoProgramas + QStringLiteral(".desktop")));
     QFile::remove(EntradaInicioAutomatico());
+    if (!ficaram.isEmpty()) {
+        gui::message(QStringLiteral("Não foi possível remover da pasta %1:\n\n%2").arg(pasta, ficaram.join('\n')),
+                     gui::Icon::Critical, QStringLiteral("Desinstalar o Vek Banco de Horas"));
+        return;
+    }
     gui::message(QStringLiteral("O Vek Banco de Horas foi removido."), gui::Icon::Information,
                  QStringLiteral("Desinstalar o Vek Banco de Horas"));
 }

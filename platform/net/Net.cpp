@@ -28,8 +28,11 @@ Reply get(const QUrl& url, int timeoutMs)
     Reply reply;
     reply.status = answer->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     reply.body = answer->readAll();
-    // An HTTP error status is an answer, not a failure of the transfer.
-    if (answer->error() != QNetworkReply::NoError && reply.status == 0)
+    // An HTTP error status is an answer, not a failure of the transfer; a
+    // connection that breaks off or times out after the status line is one
+    // (the body is incomplete).
+    const QNetworkReply::NetworkError error = answer->error();
+    if (error != QNetworkReply::NoError && (reply.status == 0 || error < QNetworkReply::ContentAccessDenied))
         reply.error = answer->errorString();
     return reply;
 }

@@ -13,7 +13,8 @@ class QTimer;
 namespace net {
 
 // What a fetch brought back. status is the HTTP status (0 when no answer
-// came); error tells why a fetch failed, empty when the server answered.
+// came); error tells why a fetch failed, empty when the server answered in
+// full.
 struct Reply {
     int status = 0;
     QByteArray body;

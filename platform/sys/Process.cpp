@@ -23,12 +23,14 @@ bool sameElfKind(const QByteArray& a, const QByteArray& b)
 
 QString programFileName(const QString& windowsName)
 {
-    static const std::array<std::pair<const char*, const char*>, 5> names{{
+    static const std::array<std::pair<const char*, const char*>, 7> names{{
         {"ORVAN.EXE", "Orvan"},
         {"UPDATE.EXE", "Update"},
         {"VEKINSTALL.EXE", "VekInstall"},
         {"REINICIA.EXE", "Reinicia"},
         {"PEDE.EXE", "Pede"},
+        {"DESINSTALADOR.EXE", "Desinstalador"},
+        {"CONCLUIDO.EXE", "Concluido"},
     }};
     for (const auto& [windows, here] : names) {
         if (windowsName.compare(QLatin1String(windows), Qt::CaseInsensitive) == 0)
@@ -37,14 +39,16 @@ QString programFileName(const QString& windowsName)
     return windowsName;
 }
 
-bool startProgram(const QString& program, const QStringList& arguments, QString* cause)
+bool startProgram(const QString& program, const QStringList& arguments, QString* cause, qint64* pid)
 {
+    if (pid)
+        *pid = 0;
     if (g_startHandler)
         return g_startHandler(program, arguments);
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
-    if (process.startDetached())
+    if (process.startDetached(pid))
         return true;
     if (cause)
         *cause = process.errorString();

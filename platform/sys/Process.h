@@ -16,8 +16,10 @@ namespace sys {
 QString programFileName(const QString& windowsName);
 
 // Starts a program with its arguments and does not wait for it. False, with
-// the cause, when it could not be started. Tests can intercept the starts.
-bool startProgram(const QString& program, const QStringList& arguments = {}, QString* cause = nullptr);
+// the cause, when it could not be started; pid gets the new process's id (0
+// when a test intercepted the start). Tests can intercept the starts.
+bool startProgram(const QString& program, const QStringList& arguments = {}, QString* cause = nullptr,
+                  qint64* pid = nullptr);
 void setStartProgramHandler(std::function<bool(const QString& program, const QStringList& arguments)> handler);
 
 // True when the bytes are a program this machine can run: an ELF file of the

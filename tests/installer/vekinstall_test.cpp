@@ -15,6 +15,7 @@
 #include "platform/sys/Registry.h"
 #include "platform/ui/Messages.h"
 #include "tests/installer/Maquina.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/QtPrint.h"
 #include "ui_frmConcuido.h"
 #include "ui_frmInforma.h"
@@ -32,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -500,6 +502,9 @@ TEST(VekInstall, AFileThatCannotBeReplacedTakesTheRestartPathAndReiniciaFinishes
     QFile::remove(sistema + "/MSVCRT.DLL");
     QDir(sistema).mkpath("MSVCRT.DLL/ocupado");
     Maquina::escreve(backup + "/ESTRANHO.DLL", "não foi a instalação");
+    // A manifest line that leads out of Backup and of the system folder is not followed.
+    Maquina::escreve(destino + "/fora.dll", "fora");
+    Maquina::escreve(backup + "/.manifesto", Maquina::le(backup + "/.manifesto") + "../fora.dll\n");
     instalacao::setFalhaRegistro({});
     sys::setProgramFolder(destino);
     Driver driver("OK");
@@ -510,6 +515,8 @@ TEST(VekInstall, AFileThatCannotBeReplacedTakesTheRestartPathAndReiniciaFinishes
     EXPECT_EQ(lista(backup), (QStringList{".manifesto", "ESTRANHO.DLL", "MSVCRT.DLL"}));
     EXPECT_EQ(Maquina::le(backup + "/.manifesto"), "MSVCRT.DLL\n");
     EXPECT_FALSE(QFileInfo::exists(sistema + "/ESTRANHO.DLL"));
+    EXPECT_FALSE(QFileInfo::exists(maquina.raiz() + "/.windows/fora.dll"));
+    EXPECT_TRUE(QFileInfo::exists(destino + "/fora.dll"));
     EXPECT_EQ(Maquina::le(maquina.naRaiz("Autoexec.bat")), inicio);
     EXPECT_FALSE(QFileInfo::exists(maquina.naRaiz("Autoback.vek")));
     EXPECT_FALSE(reg::readText(reg::Root::LocalMachine, instalacao::ChaveExecutaUmaVez, "Tembra"));
@@ -575,7 +582,14 @@ TEST(VekInstall, DesinstaladorRemovesWhatTheInstallerWroteButTheDatabases)
 
     executa(destino + "/Desinstalador", "Não");
     EXPECT_TRUE(QFileInfo::exists(destino + "/Orvan"));
-    executa(destino + "/Desinstalador", "Sim");
+    // A program file that cannot be removed is named, never a success.
+    QFile::remove(destino + "/LeiaMe.txt");
+    Maquina::escreve(destino + "/LeiaMe.txt/preso", "x");
+    const QStringList mensagens = executa(destino + "/Desinstalador", "Sim");
+    ASSERT_EQ(mensagens.size(), 2);
+    EXPECT_TRUE(mensagens[1].contains("Não foi possível remover")) << mensagens[1].toStdString();
+    EXPECT_TRUE(mensagens[1].contains("LeiaMe.txt"));
+    EXPECT_FALSE(mensagens[1].contains("foi removido"));
     EXPECT_EQ(lista(destino), (QStringList{"100326.BAK", "DADOS32.MDB", "LOGON32.MDB", "TEMPO32.MDB"}));
     EXPECT_FALSE(QFileInfo::exists(maquina.raiz() + "/.local/share/applications/Vek Banco de Horas"));
     EXPECT_FALSE(QFileInfo::exists(maquina.raiz() + "/Desktop/Vek Banco de Horas.desktop"));
@@ -593,6 +607,29 @@ TEST(VekInstall, AnUnfinishedRestartLeavesTheStartUpFileAlone)
     EXPECT_THROW(QTest::mouseClick(principal->ui->Label1, Qt::LeftButton), sys::ProgramEnded);
     EXPECT_EQ(Maquina::le(maquina.naRaiz("Autoexec.bat")), "linhas da instalação anterior\r\n");
     EXPECT_EQ(Maquina::le(maquina.naRaiz("Autoback.vek")), "@echo off\r\n");
+    EXPECT_EQ(Maquina::le(maquina.raiz() + "/Orvan/Backup/.manifesto"), "MSVCRT.DLL\n");
+}
+
+TEST(VekInstall, AStartUpFileThatCannotBeSavedIsNotRewritten)
+{
+    Maquina maquina;
+    maquina.escreve(maquina.fonte("WinSys/MSVCRT.DLL"), "msvcrt novo");
+    const QByteArray inicio = "@echo off\r\n" + QByteArray(8192, 'x');
+    maquina.escreve(maquina.naRaiz("Autoexec.bat"), inicio);
+    // From the report control's registration on, the disk takes no large file.
+    std::optional<testing_support::FileSizeLimit> cheio;
+    instalacao::setFalhaRegistro([&](const QString& controle) {
+        if (controle != "Crystl32.OCX")
+            return false;
+        cheio.emplace(4096);
+        return true;
+    });
+    Driver driver("Não");
+    frmPrincipal* principal = iniciaInstalador();
+    EXPECT_THROW(QTest::mouseClick(principal->ui->Label1, Qt::LeftButton), sys::ProgramEnded);
+    cheio.reset();
+    EXPECT_EQ(Maquina::le(maquina.naRaiz("Autoexec.bat")), inicio);
+    EXPECT_FALSE(QFileInfo::exists(maquina.naRaiz("Autoback.vek")));
     EXPECT_EQ(Maquina::le(maquina.raiz() + "/Orvan/Backup/.manifesto"), "MSVCRT.DLL\n");
 }
 

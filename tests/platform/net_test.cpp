@@ -46,6 +46,12 @@ TEST(Net, GetTellsStatusFromFailure)
     EXPECT_EQ(missing.status, 404);
     EXPECT_TRUE(missing.error.isEmpty());
 
+    // A body that breaks off is no answer, whatever the status said.
+    server.answerCut("/cortado", QByteArray(4096, 'x'));
+    const net::Reply cut = net::get(QUrl(server.root() + "/cortado"));
+    EXPECT_FALSE(cut.ok());
+    EXPECT_FALSE(cut.error.isEmpty());
+
     const int port = server.port();
     const net::Reply refused = net::get(QUrl(QStringLiteral("http://127.0.0.1:%1/a").arg(port == 1 ? 2 : 1)));
     EXPECT_FALSE(refused.ok());

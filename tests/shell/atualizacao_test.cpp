@@ -205,6 +205,7 @@ TEST_F(AtualizacaoTest, FailedDownloadsInstallNothing)
         int status;
         QByteArray probe;
         QString mais;
+        bool cortado = false;  // the transfer breaks off after these bytes
     } cases[] = {
         {"missing on the server", "12!2012@03!2014@12!2012", "Saldos.rp_", "x", 404, {}, {}},
         {"the probe's answer", "12!2012@03!2014@12!2012", "Saldos.rp_", "<html>sem arquivo</html>", 200,
@@ -214,13 +215,17 @@ TEST_F(AtualizacaoTest, FailedDownloadsInstallNothing)
         {"template the engine cannot read", "12!2012@03!2014@12!2012", "Saldos.rp_", "{ \"page\": ", 200, {}, {}},
         {"program of another kind", "01!2014@12!2012@12!2012", "ORVAN.EX_", QByteArray("MZ") + QByteArray(200, 'x'),
          200, {}, {}},
+        {"program cut short", "01!2014@12!2012@12!2012", "ORVAN.EX_", novoPrograma(), 200, {}, {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         script.clear();
         estampas("  \n201402\n");  // a blank first line: made again
         pagina(c.dados, c.mais);
-        oferece(c.arquivo, c.bytes, c.status);
+        if (c.cortado)
+            server.answerCut("/AOL/ORVAN/Dados/" + QString(c.arquivo), c.bytes);
+        else
+            oferece(c.arquivo, c.bytes, c.status);
         if (!c.probe.isEmpty())
             server.answer("/AOL/ORVAN/quorbalindo.buc", c.probe);
         Atualizacao janela;

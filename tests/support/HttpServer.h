@@ -22,6 +22,7 @@ public:
     struct Answer {
         int status = 200;
         QByteArray body;
+        bool cut = false;  // more bytes announced than sent: the transfer breaks off
     };
     struct Request {
         std::string path;
@@ -37,7 +38,18 @@ public:
             // As a static server: anything else is not there.
             const Answer answer = found != m_answers.end() ? *found : Answer{404, "<html>404 Not Found</html>"};
             response.status = answer.status;
-            response.set_content(answer.body.toStdString(), "text/html");
+            if (!answer.cut) {
+                response.set_content(answer.body.toStdString(), "text/html");
+                return;
+            }
+            const std::string sent = answer.body.toStdString();
+            response.set_content_provider(sent.size() * 2 + 1, "application/octet-stream",
+                                          [sent](size_t offset, size_t, httplib::DataSink& sink) {
+                                              if (offset != 0)
+                                                  return false;
+                                              sink.write(sent.data(), sent.size());
+                                              return true;
+                                          });
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
@@ -58,7 +70,14 @@ public:
     void answer(const QString& path, const QByteArray& body, int status = 200)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_answers[path] = {status, body};
+        m_answers[path] = {status, body, false};
+    }
+    // Status 200 with a length the body never reaches: the connection closes
+    // after the body.
+    void answerCut(const QString& path, const QByteArray& body)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_answers[path] = {200, body, true};
     }
     std::vector<Request> requests() const
     {
