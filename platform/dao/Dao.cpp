@@ -203,7 +203,10 @@ bool isWholeNumber(const QVariant& value)
 void bindValue(sqlite3* db, sqlite3_stmt* statement, int index, const QVariant& value)
 {
     int rc = SQLITE_OK;
-    if (!value.isValid() || value.isNull()) {
+    // A batch binds numbers by the million: the commonest type first.
+    if (value.typeId() == QMetaType::Double) {
+        rc = sqlite3_bind_double(statement, index, *static_cast<const double*>(value.constData()));
+    } else if (!value.isValid() || value.isNull()) {
         rc = sqlite3_bind_null(statement, index);
     } else if (isWholeNumber(value)) {
         rc = sqlite3_bind_int64(statement, index, value.toLongLong());
@@ -1614,6 +1617,16 @@ void Command::bind(int index, const QVariant& value)
     sqlite3* db = c.db();
     c.restart();
     bindValue(db, c.get(), index, value);
+}
+
+void Command::bindNumber(int index, std::optional<double> value)
+{
+    Impl& c = open(d);
+    sqlite3* db = c.db();
+    c.restart();
+    const int rc = value ? sqlite3_bind_double(c.get(), index, *value) : sqlite3_bind_null(c.get(), index);
+    if (rc != SQLITE_OK)
+        fail(db, rc);
 }
 
 bool Command::next()
