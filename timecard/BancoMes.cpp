@@ -804,9 +804,10 @@ DiaGravado leDiaGravado(const dao::Command& linha)
     dia.Semana_Dia = texto(linha.value(ColSemana_Dia));
     const QVariant semanaNr = linha.value(ColSemana_Nr);
     dia.Semana_Nr = nulo(semanaNr) ? SemanaDoMes(dia.Data) : semanaNr.toInt();
-    dia.Folga = linha.value(ColFolga).toBool();
-    dia.Falta = linha.value(ColFalta).toBool();
-    dia.Abonado = linha.value(ColAbonado).toBool();
+    // Yes/no fields hold 0 or 1 (the table checks it).
+    dia.Folga = linha.integer(ColFolga) != 0;
+    dia.Falta = linha.integer(ColFalta) != 0;
+    dia.Abonado = linha.integer(ColAbonado) != 0;
     for (int i = 0; i < int(relogios.size()); ++i)
         dia.*relogios[i].second = texto(linha.value(ColRelogios + i));
     dia.Jornada_Padrao = numeroNaoZero(linha.value(ColJornada_Padrao));
@@ -921,8 +922,8 @@ void LoteFuncionario::GravaSaldos(const CartaoMes& cartao)
         int parametro = 1;
         grava.bind(parametro++, dia.Folga);
         for (const Medida medida : medidasCalculadas)
-            grava.bind(parametro++, campo(dia[medida]));
-        grava.bind(parametro++, campo(dia.Saldo));
+            grava.bindNumber(parametro++, dia[medida]);
+        grava.bindNumber(parametro++, dia.Saldo);
         grava.bind(parametro, gravado->Rowid);
         grava.execute();
     }
@@ -931,7 +932,7 @@ void LoteFuncionario::GravaSaldos(const CartaoMes& cartao)
     const auto bindSlots = [&](dao::Command& comando, int primeiro) {
         for (int k = 0; k <= SlotMes; ++k) {
             for (const Medida medida : TodasMedidas)
-                comando.bind(primeiro++, campo(porSlot[k][medida]));
+                comando.bindNumber(primeiro++, porSlot[k][medida]);
         }
         return primeiro;
     };
