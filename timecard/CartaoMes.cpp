@@ -53,6 +53,9 @@ bool EhSabado(const DiaCartao& dia)
 
 bool EhSabado(const QString& semana)
 {
+    // Most days fail on the first letter, folded as the comparison folds it.
+    if (semana.size() != 3 || QChar::toCaseFolded(semana.at(0).unicode()) != u's')
+        return false;
     return semana.compare(QLatin1String("SAB"), Qt::CaseInsensitive) == 0
         || semana.compare(QStringLiteral("SÁB"), Qt::CaseInsensitive) == 0;
 }
