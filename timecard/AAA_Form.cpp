@@ -373,7 +373,7 @@ void AAA_Form::FuncionarioSumiu()
 bool AAA_Form::AbreMesDados(CartaoMes& cartao, MesAberto& mes)
 {
     try {
-        return ExecutaNosDados(this, [&] { mes = AbreCartao(cartao, Driver::Cartao); });
+        return ExecutaNosDados(this, [&] { mes = AbreCartao(cartao); });
     } catch (const FuncionarioNaoEncontrado&) {
         FuncionarioSumiu();
         return false;

@@ -14,8 +14,13 @@ namespace {
 constexpr int SlotMes = 7;
 constexpr int MedidasSomadas = NumeroMedidas - 1;  // all but Saldo
 
-// A write of the card runs in its own transaction; the batch's writes join
-// the one transaction of the employee's run.
+// Where the card's and the batch's readings of a month differ.
+enum class Driver {
+    Cartao,  // the time card: keeps the stored day off and load, carries the whole slot 0 over
+    Lote,    // the batch: re-derives day off and load
+};
+
+// A write of the card runs in its own transaction, or joins the caller's.
 template <typename F>
 void emTransacao(dao::Database& banco, F&& trabalho)
 {
@@ -370,17 +375,15 @@ constexpr std::array<Medida, 9> medidasCalculadas = {
     Medida::Jornada_Diferenca, Medida::Adic_HE_Ate2h,     Medida::Adic_HE_Acima,
 };
 
-void gravaDia(dao::Recordset& dias, const DiaCartao& dia, Driver driver)
+void gravaDia(dao::Recordset& dias, const DiaCartao& dia)
 {
     dias.Edit();
     dias.SetField(QStringLiteral("Folga"), dia.Folga);
-    if (driver == Driver::Cartao) {
-        dias.SetField(QStringLiteral("Falta"), dia.Falta);
-        dias.SetField(QStringLiteral("Abonado"), dia.Abonado);
-        for (const auto& [nome, membro] : relogios)
-            dias.SetField(QLatin1String(nome), relogio(dia.*membro));
-        dias.SetField(QStringLiteral("Ajuste"), campo(dia.Ajuste));
-    }
+    dias.SetField(QStringLiteral("Falta"), dia.Falta);
+    dias.SetField(QStringLiteral("Abonado"), dia.Abonado);
+    for (const auto& [nome, membro] : relogios)
+        dias.SetField(QLatin1String(nome), relogio(dia.*membro));
+    dias.SetField(QStringLiteral("Ajuste"), campo(dia.Ajuste));
     for (const Medida medida : medidasCalculadas)
         dias.SetField(NomeMedida(medida), campo(dia[medida]));
     dias.SetField(QStringLiteral("Saldo"), campo(dia.Saldo));
@@ -421,29 +424,6 @@ void gravaAcumulado(dao::Recordset& registro, const CartaoMes& cartao)
             registro.SetField(nomeCampo(medida, k), campo(porSlot[k][medida]));
     }
     registro.Update();
-}
-
-void grava(const CartaoMes& cartao, MesAberto& mes, dao::Database& banco, Driver driver)
-{
-    try {
-        emTransacao(banco, [&] {
-            paraCadaDia(mes.RsBancoHoras, InicioDoMes(cartao.MesRef),
-                        [&](int d) { gravaDia(mes.RsBancoHoras, cartao.Dia(d), driver); });
-            gravaAcumulado(mes.RsAcumulado, cartao);
-        });
-    } catch (...) {
-        // Rolled back: the record sets hold writes that never happened, and a
-        // second save would take them as stored. Read the month again.
-        if (!banco.inTransaction()) {
-            try {
-                mes.RsBancoHoras = abreDias(banco, cartao);
-                mes.RsAcumulado = leAcumulado(banco, cartao);
-            } catch (const dao::DaoError&) {
-                // The save's own error is the one to report.
-            }
-        }
-        throw;
-    }
 }
 
 bool funcionarioCadastrado(dao::Database& banco, int codFuncionario)
@@ -510,7 +490,7 @@ void gravaCartao(dao::Database& banco, const CartaoMes& cartao, const std::array
 {
     std::array<bool, 32> gravado{};
     paraCadaDia(guardado.RsBancoHoras, InicioDoMes(cartao.MesRef), [&](int d) {
-        gravaDia(guardado.RsBancoHoras, cartao.Dia(d), Driver::Cartao);
+        gravaDia(guardado.RsBancoHoras, cartao.Dia(d));
         gravado[d] = true;
     });
     const auto falta = [&](const DiaCartao& dia) { return lidos[dia.Data.day()] && !gravado[dia.Data.day()]; };
@@ -522,7 +502,7 @@ void gravaCartao(dao::Database& banco, const CartaoMes& cartao, const std::array
             continue;
         acrescentaDia(guardado.RsBancoHoras, cartao, dia.Data);
         guardado.RsBancoHoras.Update();
-        gravaDia(guardado.RsBancoHoras, dia, Driver::Cartao);
+        gravaDia(guardado.RsBancoHoras, dia);
     }
     if (guardado.RsAcumulado.IsEOF())
         guardado.RsAcumulado = abreAcumulado(banco, cartao);
@@ -601,27 +581,19 @@ void CarregaRegras(CartaoMes& cartao, dao::Database& banco)
     aplicaRegras(leRegrasDaEmpresa(banco, cartao.CodEmpresa), cartao);
 }
 
-MesAberto AbreMes(CartaoMes& cartao, Driver driver, dao::Database& banco)
+MesAberto AbreMes(CartaoMes& cartao, dao::Database& banco)
 {
     const QDate inicio = InicioDoMes(cartao.MesRef);
     if (!inicio.isValid())
         throw dao::DaoError(QStringLiteral("Mês inválido: %1").arg(cartao.MesRef));
 
     dao::Command anterior(banco, sqlAcumuladoAnterior());
-    carregaAcumuladoAnterior(anterior, cartao, driver);
+    carregaAcumuladoAnterior(anterior, cartao, Driver::Cartao);
 
-    MesAberto mes;
-    if (driver == Driver::Cartao) {
-        mes = leMes(banco, cartao);
-        if (mes.RsBancoHoras.IsEOF())
-            criaMes(banco, cartao, mes);
-        mes.Lido = retrato(mes);
-    } else {
-        emTransacao(banco, [&] {
-            mes.RsAcumulado = abreAcumulado(banco, cartao);
-            mes.RsBancoHoras = abreDias(banco, cartao);
-        });
-    }
+    MesAberto mes = leMes(banco, cartao);
+    if (mes.RsBancoHoras.IsEOF())
+        criaMes(banco, cartao, mes);
+    mes.Lido = retrato(mes);
 
     cartao.Dias.clear();
     for (QDate data = inicio; data.month() == inicio.month(); data = data.addDays(1)) {
@@ -631,27 +603,15 @@ MesAberto AbreMes(CartaoMes& cartao, Driver driver, dao::Database& banco)
         dia.Semana_Nr = SemanaDoMes(data);
         cartao.Dias.push_back(dia);
     }
-
-    std::optional<Jornada> jornada;
-    std::vector<QDate> feriados;
-    if (driver == Driver::Lote) {
-        jornada = leJornada(banco, cartao.CodFuncionario);
-        feriados = feriadosDoAno(banco, cartao);
-    }
-    paraCadaDia(mes.RsBancoHoras, inicio, [&](int d) {
-        DiaCartao& dia = cartao.Dia(d);
-        leDia(mes.RsBancoHoras, dia);
-        if (driver == Driver::Lote)
-            derivaDia(dia, jornada, feriados, Driver::Lote);
-    });
+    paraCadaDia(mes.RsBancoHoras, inicio, [&](int d) { leDia(mes.RsBancoHoras, cartao.Dia(d)); });
     return mes;
 }
 
-MesAberto AbreCartao(CartaoMes& cartao, Driver driver, dao::Database& banco)
+MesAberto AbreCartao(CartaoMes& cartao, dao::Database& banco)
 {
     LimpaTotais(cartao);
     CarregaRegras(cartao, banco);
-    MesAberto mes = AbreMes(cartao, driver, banco);
+    MesAberto mes = AbreMes(cartao, banco);
     for (DiaCartao& dia : cartao.Dias)
         CalculaDia(cartao, dia);
     TotalizaMes(cartao);
@@ -675,11 +635,6 @@ Gravacao GravaMes(const CartaoMes& cartao, MesAberto& mes, dao::Database& banco,
     // Only once it is committed does the stored month become the card's.
     mes = std::move(*gravado);
     return Gravacao::Gravado;
-}
-
-void GravaSaldos(const CartaoMes& cartao, MesAberto& mes, dao::Database& banco)
-{
-    grava(cartao, mes, banco, Driver::Lote);
 }
 
 bool TemDiasNoMes(int codFuncionario, const QDate& data, dao::Database& banco)
@@ -708,7 +663,7 @@ enum ColunaDia : int {
     ColAjuste,
 };
 
-// A stored day record as AbreMes reads it.
+// A stored day record as the card reads it.
 struct DiaGravado {
     qint64 Rowid = 0;
     DiaCartao Lido;
@@ -804,9 +759,10 @@ DiaGravado leDiaGravado(const dao::Command& linha)
     dia.Semana_Dia = texto(linha.value(ColSemana_Dia));
     const QVariant semanaNr = linha.value(ColSemana_Nr);
     dia.Semana_Nr = nulo(semanaNr) ? SemanaDoMes(dia.Data) : semanaNr.toInt();
-    dia.Folga = linha.value(ColFolga).toBool();
-    dia.Falta = linha.value(ColFalta).toBool();
-    dia.Abonado = linha.value(ColAbonado).toBool();
+    // Yes/no fields hold 0 or 1 (the table checks it).
+    dia.Folga = linha.integer(ColFolga) != 0;
+    dia.Falta = linha.integer(ColFalta) != 0;
+    dia.Abonado = linha.integer(ColAbonado) != 0;
     for (int i = 0; i < int(relogios.size()); ++i)
         dia.*relogios[i].second = texto(linha.value(ColRelogios + i));
     dia.Jornada_Padrao = numeroNaoZero(linha.value(ColJornada_Padrao));
@@ -921,8 +877,8 @@ void LoteFuncionario::GravaSaldos(const CartaoMes& cartao)
         int parametro = 1;
         grava.bind(parametro++, dia.Folga);
         for (const Medida medida : medidasCalculadas)
-            grava.bind(parametro++, campo(dia[medida]));
-        grava.bind(parametro++, campo(dia.Saldo));
+            grava.bindNumber(parametro++, dia[medida]);
+        grava.bindNumber(parametro++, dia.Saldo);
         grava.bind(parametro, gravado->Rowid);
         grava.execute();
     }
@@ -931,7 +887,7 @@ void LoteFuncionario::GravaSaldos(const CartaoMes& cartao)
     const auto bindSlots = [&](dao::Command& comando, int primeiro) {
         for (int k = 0; k <= SlotMes; ++k) {
             for (const Medida medida : TodasMedidas)
-                comando.bind(primeiro++, campo(porSlot[k][medida]));
+                comando.bindNumber(primeiro++, porSlot[k][medida]);
         }
         return primeiro;
     };

@@ -1,13 +1,13 @@
 // The month store: reads a month sheet from the data database and writes it
-// back. Both drivers use it, the time card window and the batch
-// recalculation; what differs between them is the Driver argument. The store
-// computes nothing itself: CalculaDia and TotalizaMes do every number.
+// back. Both drivers use it: the time card window a month at a time, the
+// batch recalculation an employee's run at a time (LoteFuncionario). The
+// store computes nothing itself: CalculaDia and TotalizaMes do every number.
 //
 // How the card window uses it (each step on the open BancoDados):
 //
 //     FichaFuncionario ficha = LeFuncionario(codFuncionario);   // panels, caption
 //     CartaoMes cartao = NovoCartao(ficha, mesRef);
-//     MesAberto mes = AbreCartao(cartao, Driver::Cartao);        // may create the month
+//     MesAberto mes = AbreCartao(cartao);                        // may create the month
 //     ... show cartao, let the user edit it, CalculaDia + TotalizaMes on changes ...
 //     GravaMes(cartao, mes);                                     // before a month move and on closing
 //     (AlteradoEmOutraEstacao: ask, then GravaMes(cartao, mes, BancoDados, true))
@@ -32,11 +32,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-enum class Driver {
-    Cartao,  // the time card: creates a missing month, stores everything typed
-    Lote,    // the batch: re-derives day off and load, stores computed values
-};
 
 // The employee with his company and work schedule, as the drivers read them.
 struct FichaFuncionario {
@@ -94,20 +89,18 @@ public:
 // - Dias := one row per calendar day with the stored inputs (a day without
 //   a record keeps only its date, weekday and week). A standard load or an
 //   adjustment of 0 is read as none.
-// Cartao: an existing month is only read, without the write lock, so that
-// another workstation's write does not keep it from being seen (a missing
-// month record is then made by the first save). A month without day records
-// gets them created from the schedule and the holiday calendar, in one
+// An existing month is only read, without the write lock, so that another
+// workstation's write does not keep it from being seen (a missing month
+// record is then made by the first save). A month without day records gets
+// them created from the schedule and the holiday calendar, in one
 // transaction with the month record, which first checks that the employee
-// is still registered (FuncionarioNaoEncontrado).
-// Lote: each day's Folga and Jornada_Padrao are derived again (schedule when
-// he has one; holidays when the company counts them). Nothing is computed:
-// the days and slots 1 to 7 are left to CalculaDia and TotalizaMes.
-MesAberto AbreMes(CartaoMes& cartao, Driver driver, dao::Database& banco = BancoDados);
+// is still registered (FuncionarioNaoEncontrado). Nothing is computed: the
+// days and slots 1 to 7 are left to CalculaDia and TotalizaMes.
+MesAberto AbreMes(CartaoMes& cartao, dao::Database& banco = BancoDados);
 
-// The whole opening of a month as both drivers run it: LimpaTotais,
+// The whole opening of a month as the card runs it: LimpaTotais,
 // CarregaRegras, AbreMes, CalculaDia on every day, TotalizaMes.
-MesAberto AbreCartao(CartaoMes& cartao, Driver driver, dao::Database& banco = BancoDados);
+MesAberto AbreCartao(CartaoMes& cartao, dao::Database& banco = BancoDados);
 
 enum class Gravacao {
     Gravado,
@@ -125,17 +118,16 @@ enum class Gravacao {
 Gravacao GravaMes(const CartaoMes& cartao, MesAberto& mes, dao::Database& banco = BancoDados,
                   bool mesmoAlterado = false);
 
-// The batch's save: of each day record the day off, the standard load, the
-// computed values and the balance (what the user typed stays as stored); the
-// month record exactly as GravaMes writes it.
-void GravaSaldos(const CartaoMes& cartao, MesAberto& mes, dao::Database& banco = BancoDados);
-
-// The batch form for one employee's run, inside the caller's transaction:
+// The batch's store for one employee's run, inside the caller's transaction:
 // his day records from the first month on are read in one query, the
 // schedule, the holidays of each year and the rule tables once. A month
-// opens and is stored as AbreCartao and GravaSaldos do with Driver::Lote,
-// with the same stored values; a day record is written back by its rowid
-// only when something changed, the month record with one INSERT or UPDATE.
+// opens as AbreCartao opens it, except that no record is created and each
+// day's Folga and Jornada_Padrao are derived again, and a previous month that
+// ends on a Saturday carries over only its balance. Of each day record the
+// day off, the standard load, the computed values and the balance are
+// stored (what the user typed stays as stored), by its rowid and only when
+// something changed; the month record as GravaMes writes it, with one
+// INSERT or UPDATE.
 class LoteFuncionario {
 public:
     LoteFuncionario(const FichaFuncionario& ficha, const QDate& primeiroMes, dao::Database& banco = BancoDados);
@@ -147,12 +139,13 @@ public:
     // month on, as they were read).
     bool TemDias(const QDate& data) const;
 
-    // As AbreMes with Driver::Lote: the carry-over, the rules and the days
-    // with the day off and load derived again; nothing computed.
+    // The carry-over, the rules and the days with the day off and load
+    // derived again (schedule when he has one; holidays when the company
+    // counts them); nothing computed.
     void AbreMes(CartaoMes& cartao);
     // As AbreCartao: AbreMes, then CalculaDia on every day and TotalizaMes.
     void AbreCartao(CartaoMes& cartao);
-    // Stores the sheet as GravaSaldos does.
+    // Stores the computed sheet.
     void GravaSaldos(const CartaoMes& cartao);
 
 private:

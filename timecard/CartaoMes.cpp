@@ -4,6 +4,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -52,6 +53,9 @@ bool EhSabado(const DiaCartao& dia)
 
 bool EhSabado(const QString& semana)
 {
+    // Most days fail on the first letter, folded as the comparison folds it.
+    if (semana.size() != 3 || QChar::toCaseFolded(semana.at(0).unicode()) != u's')
+        return false;
     return semana.compare(QLatin1String("SAB"), Qt::CaseInsensitive) == 0
         || semana.compare(QStringLiteral("SÁB"), Qt::CaseInsensitive) == 0;
 }
@@ -60,6 +64,20 @@ double ValorDaCelula(double x)
 {
     // Same digits as the plain text of the number, read back the same way.
     char texto[32];
+    // A number whose shortest text has 15 digits or fewer reads back as
+    // itself, and so does its 15-digit text: both lie within half a unit of
+    // x's last bit. A power of two has a narrower interval below, so it takes
+    // the long way; so do the infinities and NaN.
+    const auto curto = std::to_chars(texto, texto + sizeof texto, x);
+    int digitos = 0;
+    bool significativo = false;
+    for (const char* c = texto; c != curto.ptr && *c != 'e'; ++c) {
+        significativo = significativo || (*c >= '1' && *c <= '9');
+        digitos += significativo && *c >= '0' && *c <= '9';
+    }
+    int expoente = 0;
+    if (digitos <= 15 && std::isfinite(x) && std::fabs(std::frexp(x, &expoente)) != 0.5)
+        return x;
     const auto escrito = std::to_chars(texto, texto + sizeof texto, x, std::chars_format::general, 15);
     double lido = x;
     std::from_chars(texto, escrito.ptr, lido);

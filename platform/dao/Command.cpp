@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace dao {
 
@@ -26,7 +27,10 @@ struct Command::Impl {
     std::optional<Lease> statement;
     std::shared_ptr<Shape> shape;
     bool started = false;  // stepped since the last reset
-    std::unordered_map<std::string, QString, TextHash, std::equal_to<>> texts;
+    using Texts = std::unordered_map<std::string, QString, TextHash, std::equal_to<>>;
+    Texts texts;
+    // By column, the text read last: a column mostly repeats it row after row.
+    std::vector<const Texts::value_type*> lastText;
 
     sqlite3_stmt* get() const { return statement->get(); }
 
@@ -86,6 +90,16 @@ void Command::bind(int index, const QVariant& value)
     bindValue(db, c.get(), index, value);
 }
 
+void Command::bindNumber(int index, std::optional<double> value)
+{
+    Impl& c = open(d);
+    sqlite3* db = c.db();
+    c.restart();
+    const int rc = value ? sqlite3_bind_double(c.get(), index, *value) : sqlite3_bind_null(c.get(), index);
+    if (rc != SQLITE_OK)
+        fail(db, rc);
+}
+
 bool Command::next()
 {
     Impl& c = open(d);
@@ -129,12 +143,17 @@ QVariant Command::value(int column) const
     if (size > shortText)
         return readValue(c.get(), column, kind);
     const std::string_view key(text, std::size_t(size));
+    if (c.lastText.empty())
+        c.lastText.resize(c.shape->columns.size());
+    if (const auto* last = c.lastText[column]; last && last->first == key)
+        return last->second;
     auto known = c.texts.find(key);
     if (known == c.texts.end()) {
         if (c.texts.size() >= mostTexts)
             return readValue(c.get(), column, kind);
         known = c.texts.emplace(std::string(key), readValue(c.get(), column, kind).toString()).first;
     }
+    c.lastText[column] = &*known;
     return known->second;
 }
 

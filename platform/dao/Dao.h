@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 struct sqlite3;
@@ -254,6 +255,8 @@ public:
     // One parameter; a bind after a run starts the statement afresh and keeps
     // the other parameters as bound.
     void bind(int index, const QVariant& value);
+    // A number or Null, without going through a QVariant.
+    void bindNumber(int index, std::optional<double> value);
     // Steps once: true on a row, false (and ready to run again) at the end.
     bool next();
     // Runs a statement that returns no rows; the number of rows it changed.

@@ -36,7 +36,10 @@ bool isWholeNumber(const QVariant& value)
 void bindValue(sqlite3* db, sqlite3_stmt* statement, int index, const QVariant& value)
 {
     int rc = SQLITE_OK;
-    if (!value.isValid() || value.isNull()) {
+    // A batch binds numbers by the million: the commonest type first.
+    if (value.typeId() == QMetaType::Double) {
+        rc = sqlite3_bind_double(statement, index, *static_cast<const double*>(value.constData()));
+    } else if (!value.isValid() || value.isNull()) {
         rc = sqlite3_bind_null(statement, index);
     } else if (isWholeNumber(value)) {
         rc = sqlite3_bind_int64(statement, index, value.toLongLong());

@@ -853,6 +853,15 @@ TEST_F(DaoTest, CommandsReadAsRecordSetsAndRunAgain)
         EXPECT_EQ(update.execute(), day <= 2 ? 1 : 0);
     }
     EXPECT_EQ(db.scalar("SELECT sum(Saldo) FROM Banco_Horas").toDouble(), 1.5);
+    // A number bound directly is stored as a real, none as Null.
+    for (const auto& [day, saldo] : {std::pair{1, std::optional<double>(2.0)}, std::pair{2, std::optional<double>()}}) {
+        update.bindNumber(1, saldo);
+        update.bind(2, QDate(2013, 3, day));
+        EXPECT_EQ(update.execute(), 1);
+    }
+    EXPECT_EQ(db.scalar("SELECT group_concat(t, ' ') FROM (SELECT typeof(Saldo) || ':' || quote(Saldo) AS t "
+                        "FROM Banco_Horas ORDER BY Data)").toString(),
+              "real:2.0 null:NULL");
 
     db.Close();
     EXPECT_THROW(update.execute(), DaoError);

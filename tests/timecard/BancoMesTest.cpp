@@ -6,10 +6,10 @@ namespace {
 
 class BancoMes : public BaseDeTeste {
 protected:
-    CartaoMes abre(int codFuncionario, const QString& mesRef, Driver driver = Driver::Cartao)
+    CartaoMes abre(int codFuncionario, const QString& mesRef)
     {
         CartaoMes cartao = NovoCartao(LeFuncionario(codFuncionario, banco), mesRef);
-        mes = AbreCartao(cartao, driver, banco);
+        mes = AbreCartao(cartao, banco);
         return cartao;
     }
 
@@ -311,7 +311,7 @@ TEST_F(BancoMes, MesNovoDeFuncionarioApagadoNaoECriado)
 {
     CartaoMes cartao = NovoCartao(LeFuncionario(10, banco), QStringLiteral("03/2013"));
     banco.Execute(QStringLiteral("DELETE FROM Funcionarios WHERE Cod_Funcionario = 10"));
-    EXPECT_THROW(AbreCartao(cartao, Driver::Cartao, banco), FuncionarioNaoEncontrado);
+    EXPECT_THROW(AbreCartao(cartao, banco), FuncionarioNaoEncontrado);
     EXPECT_FALSE(banco.inTransaction());
     EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM Banco_Horas")).toInt(), 0);
     EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM Acumulado")).toInt(), 0);

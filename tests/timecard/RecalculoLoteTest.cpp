@@ -90,7 +90,7 @@ TEST_F(RecalculoLote, GravaOsMesmosNumerosQueOCartao)
 
     for (const char* mesRef : {"01/2013", "02/2013", "03/2013"}) {
         CartaoMes cartao = NovoCartao(LeFuncionario(10, banco), QString::fromLatin1(mesRef));
-        MesAberto mes = AbreCartao(cartao, Driver::Cartao, banco);
+        MesAberto mes = AbreCartao(cartao, banco);
         GravaMes(cartao, mes, banco);
     }
     const QString doCartao = estado();
@@ -204,7 +204,7 @@ TEST_F(RecalculoLote, LeOsDiasComoOCartaoNasLinhasDeRisco)
     for (const int codigo : {10, 11}) {
         for (const char* mesRef : {"01/2013", "02/2013", "03/2013"}) {
             CartaoMes cartao = NovoCartao(LeFuncionario(codigo, banco), QString::fromLatin1(mesRef));
-            MesAberto mes = AbreCartao(cartao, Driver::Cartao, banco);
+            MesAberto mes = AbreCartao(cartao, banco);
             GravaMes(cartao, mes, banco);
         }
         const ResultadoRecalculo resultado = RecalculaMeses(PedidoRecalculo{codigo, QString()}, {}, lote);
