@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QScreen>
-#include <QStyle>
 
 Menu::Menu(QWidget* parent)
     : QMainWindow(parent)
@@ -31,7 +30,7 @@ Menu::Menu(QWidget* parent)
     ui->Fundo->setAttribute(Qt::WA_StyledBackground);
     ui->Fundo->setStyleSheet(QStringLiteral(
         "#Fundo { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #1d3f6e, stop:1 #7fa7d9); }"));
-    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    setWindowIcon(LogoProduto());
     ui->MNULUMBRA->setVisible(false);
 
     connect(ui->mnusysRede, &QAction::triggered, this, &Menu::mnusysRede_Click);

@@ -5,7 +5,6 @@
 #include "ui_Entrada.h"
 
 #include <QPainter>
-#include <QStyle>
 #include <QTimer>
 
 namespace {
@@ -20,7 +19,7 @@ Entrada::Entrada(QWidget* parent)
     , Varredura(new QTimer(this))
 {
     ui->setupUi(this);
-    Logo = style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(128, 128);
+    Logo = LogoProduto().pixmap(128, 128);
     ui->Picture1->setPixmap(Logo);
     ui->Picture1->resize(Logo.size());
     resize(width(), gui::twips(1980));

@@ -8,13 +8,20 @@
 #include "shell/Module1.h"
 #include "ui_Conf_Rede.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 #include <stdexcept>
+
+QIcon LogoProduto()
+{
+    return QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView);
+}
 
 void CentraForm(QWidget* janela, int alturaExtra)
 {

@@ -3,6 +3,7 @@
 // the user where the data is.
 #pragma once
 
+#include <QIcon>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -16,6 +17,9 @@ class QComboBox;
 // negative edge). alturaExtra, in pixels, places it as if it were that much
 // taller: it then stands half of that above the centre.
 void CentraForm(QWidget* janela, int alturaExtra = 0);
+
+// The product's logo: the main window's icon, the about box and the splash.
+QIcon LogoProduto();
 
 // Fills a combo box with the text field of a table, ordered by it, each entry
 // carrying its code. filtro is a where-clause whose values are '?' markers

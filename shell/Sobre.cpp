@@ -9,7 +9,6 @@
 
 #include <QCloseEvent>
 #include <QProcess>
-#include <QStyle>
 
 Sobre::Sobre(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
@@ -17,7 +16,7 @@ Sobre::Sobre(QWidget* parent)
 {
     ui->setupUi(this);
     setFixedSize(size());
-    ui->imgLogo->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(96, 96));
+    ui->imgLogo->setPixmap(LogoProduto().pixmap(96, 96));
     connect(ui->OK, &QPushButton::clicked, this, &Sobre::OK_Click);
     connect(ui->EMAIL_VEK, &QPushButton::clicked, this, &Sobre::EMAIL_VEK_Click);
     connect(ui->HPAGE_VEK, &QPushButton::clicked, this, &Sobre::HPAGE_VEK_Click);
