@@ -49,10 +49,40 @@ struct Command::Impl {
         }
     }
 
-    void checkColumn(int column) const
+    // The shared string of a short text column of the current row; null for
+    // a long text, or when too many different texts were seen to keep more.
+    const QString* sharedText(int column)
     {
+        constexpr int shortText = 16;
+        constexpr std::size_t mostTexts = 4096;
+        const int size = sqlite3_column_bytes(get(), column);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(get(), column));
+        if (size > shortText)
+            return nullptr;
+        const std::string_view key(text, std::size_t(size));
+        if (lastText.empty())
+            lastText.resize(shape->columns.size());
+        if (const auto* last = lastText[column]; last && last->first == key)
+            return &last->second;
+        auto known = texts.find(key);
+        if (known == texts.end()) {
+            if (texts.size() >= mostTexts)
+                return nullptr;
+            known = texts.emplace(std::string(key), readValue(get(), column, shape->columns[column].kind).toString())
+                        .first;
+        }
+        lastText[column] = &*known;
+        return &known->second;
+    }
+
+    // The declared kind of a column of the current row, once the column and
+    // the connection are known to be there.
+    Kind checked(int column) const
+    {
+        db();
         if (column < 0 || column >= int(shape->columns.size()))
             throw DaoError(QStringLiteral("O campo %1 não existe neste conjunto de registros.").arg(column));
+        return shape->columns[column].kind;
     }
 };
 
@@ -131,37 +161,70 @@ void Command::reset()
 QVariant Command::value(int column) const
 {
     Impl& c = open(d);
-    c.db();
-    c.checkColumn(column);
-    const Kind kind = c.shape->columns[column].kind;
+    const Kind kind = c.checked(column);
     if (sqlite3_column_type(c.get(), column) != SQLITE_TEXT || kind == Kind::Date)
         return readValue(c.get(), column, kind);
-    constexpr int shortText = 16;
-    constexpr std::size_t mostTexts = 4096;
-    const int size = sqlite3_column_bytes(c.get(), column);
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(c.get(), column));
-    if (size > shortText)
-        return readValue(c.get(), column, kind);
-    const std::string_view key(text, std::size_t(size));
-    if (c.lastText.empty())
-        c.lastText.resize(c.shape->columns.size());
-    if (const auto* last = c.lastText[column]; last && last->first == key)
-        return last->second;
-    auto known = c.texts.find(key);
-    if (known == c.texts.end()) {
-        if (c.texts.size() >= mostTexts)
-            return readValue(c.get(), column, kind);
-        known = c.texts.emplace(std::string(key), readValue(c.get(), column, kind).toString()).first;
+    if (const QString* text = c.sharedText(column))
+        return *text;
+    return readValue(c.get(), column, kind);
+}
+
+std::optional<double> Command::number(int column) const
+{
+    const Impl& c = open(d);
+    const Kind kind = c.checked(column);
+    const int type = sqlite3_column_type(c.get(), column);
+    if (type == SQLITE_NULL)
+        return std::nullopt;
+    if (type == SQLITE_FLOAT && kind != Kind::YesNo)
+        return sqlite3_column_double(c.get(), column);
+    if (type == SQLITE_INTEGER && kind != Kind::YesNo && kind != Kind::Integer)
+        return double(sqlite3_column_int64(c.get(), column));
+    return value(column).toDouble();
+}
+
+std::optional<int> Command::whole(int column) const
+{
+    const Impl& c = open(d);
+    const Kind kind = c.checked(column);
+    const int type = sqlite3_column_type(c.get(), column);
+    if (type == SQLITE_NULL)
+        return std::nullopt;
+    if (type == SQLITE_INTEGER && (kind == Kind::Integer || kind == Kind::Long))
+        return int(sqlite3_column_int64(c.get(), column));
+    return value(column).toInt();
+}
+
+QString Command::text(int column) const
+{
+    Impl& c = open(d);
+    const Kind kind = c.checked(column);
+    const int type = sqlite3_column_type(c.get(), column);
+    if (type == SQLITE_NULL)
+        return {};
+    if (type == SQLITE_TEXT && kind != Kind::Date) {
+        if (const QString* text = c.sharedText(column))
+            return *text;
     }
-    c.lastText[column] = &*known;
-    return known->second;
+    return value(column).toString();
+}
+
+QDate Command::date(int column) const
+{
+    Impl& c = open(d);
+    const Kind kind = c.checked(column);
+    if (sqlite3_column_type(c.get(), column) == SQLITE_TEXT && kind == Kind::Date) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(c.get(), column));
+        if (const std::optional<QDate> date = dateFromStoredIso(text, sqlite3_column_bytes(c.get(), column)))
+            return *date;
+    }
+    return value(column).toDate();
 }
 
 qint64 Command::integer(int column) const
 {
     const Impl& c = open(d);
-    c.db();
-    c.checkColumn(column);
+    c.checked(column);
     return sqlite3_column_int64(c.get(), column);
 }
 
