@@ -51,12 +51,12 @@ struct Command::Impl {
 
     // The shared string of a short text column of the current row; null for
     // a long text, or when too many different texts were seen to keep more.
-    const QString* sharedText(int column)
+    const QString* sharedText(int column, sqlite3_value* stored)
     {
         constexpr int shortText = 16;
         constexpr std::size_t mostTexts = 4096;
-        const int size = sqlite3_column_bytes(get(), column);
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(get(), column));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(stored));
+        const int size = sqlite3_value_bytes(stored);
         if (size > shortText)
             return nullptr;
         const std::string_view key(text, std::size_t(size));
@@ -80,10 +80,21 @@ struct Command::Impl {
     Kind checked(int column) const
     {
         db();
-        if (column < 0 || column >= int(shape->columns.size()))
-            throw DaoError(QStringLiteral("O campo %1 não existe neste conjunto de registros.").arg(column));
+        if (column < 0 || column >= int(shape->columns.size())) [[unlikely]]
+            noColumn(column);
         return shape->columns[column].kind;
     }
+
+    [[noreturn, gnu::cold, gnu::noinline]] static void noColumn(int column)
+    {
+        throw DaoError(QStringLiteral("O campo %1 não existe neste conjunto de registros.").arg(column));
+    }
+
+    // The column of the current row as SQLite holds it, read with the
+    // sqlite3_value functions: one call into the statement instead of one
+    // per question. The connection runs without a mutex, so the value
+    // needs no protection.
+    sqlite3_value* stored(int column) const { return sqlite3_column_value(get(), column); }
 };
 
 Command::Command(Database& db, const QString& sql)
@@ -162,9 +173,10 @@ QVariant Command::value(int column) const
 {
     Impl& c = open(d);
     const Kind kind = c.checked(column);
-    if (sqlite3_column_type(c.get(), column) != SQLITE_TEXT || kind == Kind::Date)
+    sqlite3_value* stored = c.stored(column);
+    if (sqlite3_value_type(stored) != SQLITE_TEXT || kind == Kind::Date)
         return readValue(c.get(), column, kind);
-    if (const QString* text = c.sharedText(column))
+    if (const QString* text = c.sharedText(column, stored))
         return *text;
     return readValue(c.get(), column, kind);
 }
@@ -173,13 +185,14 @@ std::optional<double> Command::number(int column) const
 {
     const Impl& c = open(d);
     const Kind kind = c.checked(column);
-    const int type = sqlite3_column_type(c.get(), column);
+    sqlite3_value* stored = c.stored(column);
+    const int type = sqlite3_value_type(stored);
     if (type == SQLITE_NULL)
         return std::nullopt;
     if (type == SQLITE_FLOAT && kind != Kind::YesNo)
-        return sqlite3_column_double(c.get(), column);
+        return sqlite3_value_double(stored);
     if (type == SQLITE_INTEGER && kind != Kind::YesNo && kind != Kind::Integer)
-        return double(sqlite3_column_int64(c.get(), column));
+        return double(sqlite3_value_int64(stored));
     return value(column).toDouble();
 }
 
@@ -187,11 +200,12 @@ std::optional<int> Command::whole(int column) const
 {
     const Impl& c = open(d);
     const Kind kind = c.checked(column);
-    const int type = sqlite3_column_type(c.get(), column);
+    sqlite3_value* stored = c.stored(column);
+    const int type = sqlite3_value_type(stored);
     if (type == SQLITE_NULL)
         return std::nullopt;
     if (type == SQLITE_INTEGER && (kind == Kind::Integer || kind == Kind::Long))
-        return int(sqlite3_column_int64(c.get(), column));
+        return int(sqlite3_value_int64(stored));
     return value(column).toInt();
 }
 
@@ -199,11 +213,12 @@ QString Command::text(int column) const
 {
     Impl& c = open(d);
     const Kind kind = c.checked(column);
-    const int type = sqlite3_column_type(c.get(), column);
+    sqlite3_value* stored = c.stored(column);
+    const int type = sqlite3_value_type(stored);
     if (type == SQLITE_NULL)
         return {};
     if (type == SQLITE_TEXT && kind != Kind::Date) {
-        if (const QString* text = c.sharedText(column))
+        if (const QString* text = c.sharedText(column, stored))
             return *text;
     }
     return value(column).toString();
@@ -213,9 +228,10 @@ QDate Command::date(int column) const
 {
     Impl& c = open(d);
     const Kind kind = c.checked(column);
-    if (sqlite3_column_type(c.get(), column) == SQLITE_TEXT && kind == Kind::Date) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(c.get(), column));
-        if (const std::optional<QDate> date = dateFromStoredIso(text, sqlite3_column_bytes(c.get(), column)))
+    sqlite3_value* stored = c.stored(column);
+    if (sqlite3_value_type(stored) == SQLITE_TEXT && kind == Kind::Date) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(stored));
+        if (const std::optional<QDate> date = dateFromStoredIso(text, sqlite3_value_bytes(stored)))
             return *date;
     }
     return value(column).toDate();
@@ -225,7 +241,7 @@ qint64 Command::integer(int column) const
 {
     const Impl& c = open(d);
     c.checked(column);
-    return sqlite3_column_int64(c.get(), column);
+    return sqlite3_value_int64(c.stored(column));
 }
 
 }  // namespace dao
