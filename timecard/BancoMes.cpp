@@ -56,10 +56,14 @@ Valor numero(const QVariant& valor)
 }
 
 // A standard load or an adjustment of 0 is none: the card shows it empty.
+Valor naoZero(const Valor& lido)
+{
+    return lido && *lido != 0 ? lido : Valor();
+}
+
 Valor numeroNaoZero(const QVariant& valor)
 {
-    const Valor lido = numero(valor);
-    return lido && *lido != 0 ? lido : Valor();
+    return naoZero(numero(valor));
 }
 
 // A clock box's text; an empty box is an empty text, never Null.
@@ -263,9 +267,9 @@ void carregaAcumuladoAnterior(dao::Command& consulta, CartaoMes& cartao, Driver 
         const bool semanaParcial = UltimoDiaMes(anterior).dayOfWeek() != Qt::Saturday;
         if (driver == Driver::Cartao || semanaParcial) {
             for (int m = 0; m < MedidasSomadas; ++m)
-                slot[static_cast<Medida>(m)] = numero(consulta.value(m));
+                slot[static_cast<Medida>(m)] = consulta.number(m);
         }
-        slot.Saldo = numero(consulta.value(static_cast<int>(Medida::Saldo))).value_or(0);
+        slot.Saldo = consulta.number(static_cast<int>(Medida::Saldo)).value_or(0);
         consulta.reset();
     }
     slot.SaldoTexto = sys::plainNumber(*slot.Saldo);
@@ -750,24 +754,22 @@ const QString& sqlAtualizaAcumulado()
 }
 
 // The day as leDia reads it, from the batch's query.
-DiaGravado leDiaGravado(const dao::Command& linha)
+void leDiaGravado(const dao::Command& linha, DiaGravado& gravado)
 {
-    DiaGravado gravado;
     gravado.Rowid = linha.integer(ColRowid);
     DiaCartao& dia = gravado.Lido;
-    dia.Data = linha.value(ColData).toDate();
-    dia.Semana_Dia = texto(linha.value(ColSemana_Dia));
-    const QVariant semanaNr = linha.value(ColSemana_Nr);
-    dia.Semana_Nr = nulo(semanaNr) ? SemanaDoMes(dia.Data) : semanaNr.toInt();
+    dia.Data = linha.date(ColData);
+    dia.Semana_Dia = linha.text(ColSemana_Dia);
+    const std::optional<int> semanaNr = linha.whole(ColSemana_Nr);
+    dia.Semana_Nr = semanaNr ? *semanaNr : SemanaDoMes(dia.Data);
     // Yes/no fields hold 0 or 1 (the table checks it).
     dia.Folga = linha.integer(ColFolga) != 0;
     dia.Falta = linha.integer(ColFalta) != 0;
     dia.Abonado = linha.integer(ColAbonado) != 0;
     for (int i = 0; i < int(relogios.size()); ++i)
-        dia.*relogios[i].second = texto(linha.value(ColRelogios + i));
-    dia.Jornada_Padrao = numeroNaoZero(linha.value(ColJornada_Padrao));
-    dia.Ajuste = numeroNaoZero(linha.value(ColAjuste));
-    return gravado;
+        dia.*relogios[i].second = linha.text(ColRelogios + i);
+    dia.Jornada_Padrao = naoZero(linha.number(ColJornada_Padrao));
+    dia.Ajuste = naoZero(linha.number(ColAjuste));
 }
 
 }  // namespace
@@ -799,7 +801,7 @@ struct LoteFuncionario::Impl {
         dao::Command consulta(banco, sqlDiasDoLote());
         consulta.bind({ficha.CodFuncionario, QDate(primeiroMes.year(), primeiroMes.month(), 1)});
         while (consulta.next())
-            dias.push_back(leDiaGravado(consulta));
+            leDiaGravado(consulta, dias.emplace_back());
     }
 
     // The day records of the month of data.
@@ -844,6 +846,7 @@ void LoteFuncionario::AbreMes(CartaoMes& cartao)
     carregaAcumuladoAnterior(d->anterior, cartao, Driver::Lote);
 
     cartao.Dias.clear();
+    cartao.Dias.reserve(31);
     for (QDate data = inicio; data.month() == inicio.month(); data = data.addDays(1)) {
         DiaCartao dia;
         dia.Data = data;

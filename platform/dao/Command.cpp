@@ -49,11 +49,52 @@ struct Command::Impl {
         }
     }
 
-    void checkColumn(int column) const
+    // The shared string of a short text column of the current row; null for
+    // a long text, or when too many different texts were seen to keep more.
+    const QString* sharedText(int column, sqlite3_value* stored)
     {
-        if (column < 0 || column >= int(shape->columns.size()))
-            throw DaoError(QStringLiteral("O campo %1 não existe neste conjunto de registros.").arg(column));
+        constexpr int shortText = 16;
+        constexpr std::size_t mostTexts = 4096;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(stored));
+        const int size = sqlite3_value_bytes(stored);
+        if (size > shortText)
+            return nullptr;
+        const std::string_view key(text, std::size_t(size));
+        if (lastText.empty())
+            lastText.resize(shape->columns.size());
+        if (const auto* last = lastText[column]; last && last->first == key)
+            return &last->second;
+        auto known = texts.find(key);
+        if (known == texts.end()) {
+            if (texts.size() >= mostTexts)
+                return nullptr;
+            known = texts.emplace(std::string(key), readValue(get(), column, shape->columns[column].kind).toString())
+                        .first;
+        }
+        lastText[column] = &*known;
+        return &known->second;
     }
+
+    // The declared kind of a column of the current row, once the column and
+    // the connection are known to be there.
+    Kind checked(int column) const
+    {
+        db();
+        if (column < 0 || column >= int(shape->columns.size())) [[unlikely]]
+            noColumn(column);
+        return shape->columns[column].kind;
+    }
+
+    [[noreturn, gnu::cold, gnu::noinline]] static void noColumn(int column)
+    {
+        throw DaoError(QStringLiteral("O campo %1 não existe neste conjunto de registros.").arg(column));
+    }
+
+    // The column of the current row as SQLite holds it, read with the
+    // sqlite3_value functions: one call into the statement instead of one
+    // per question. The connection runs without a mutex, so the value
+    // needs no protection.
+    sqlite3_value* stored(int column) const { return sqlite3_column_value(get(), column); }
 };
 
 Command::Command(Database& db, const QString& sql)
@@ -131,38 +172,76 @@ void Command::reset()
 QVariant Command::value(int column) const
 {
     Impl& c = open(d);
-    c.db();
-    c.checkColumn(column);
-    const Kind kind = c.shape->columns[column].kind;
-    if (sqlite3_column_type(c.get(), column) != SQLITE_TEXT || kind == Kind::Date)
+    const Kind kind = c.checked(column);
+    sqlite3_value* stored = c.stored(column);
+    if (sqlite3_value_type(stored) != SQLITE_TEXT || kind == Kind::Date)
         return readValue(c.get(), column, kind);
-    constexpr int shortText = 16;
-    constexpr std::size_t mostTexts = 4096;
-    const int size = sqlite3_column_bytes(c.get(), column);
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(c.get(), column));
-    if (size > shortText)
-        return readValue(c.get(), column, kind);
-    const std::string_view key(text, std::size_t(size));
-    if (c.lastText.empty())
-        c.lastText.resize(c.shape->columns.size());
-    if (const auto* last = c.lastText[column]; last && last->first == key)
-        return last->second;
-    auto known = c.texts.find(key);
-    if (known == c.texts.end()) {
-        if (c.texts.size() >= mostTexts)
-            return readValue(c.get(), column, kind);
-        known = c.texts.emplace(std::string(key), readValue(c.get(), column, kind).toString()).first;
+    if (const QString* text = c.sharedText(column, stored))
+        return *text;
+    return readValue(c.get(), column, kind);
+}
+
+std::optional<double> Command::number(int column) const
+{
+    const Impl& c = open(d);
+    const Kind kind = c.checked(column);
+    sqlite3_value* stored = c.stored(column);
+    const int type = sqlite3_value_type(stored);
+    if (type == SQLITE_NULL)
+        return std::nullopt;
+    if (type == SQLITE_FLOAT && kind != Kind::YesNo)
+        return sqlite3_value_double(stored);
+    if (type == SQLITE_INTEGER && kind != Kind::YesNo && kind != Kind::Integer)
+        return double(sqlite3_value_int64(stored));
+    return value(column).toDouble();
+}
+
+std::optional<int> Command::whole(int column) const
+{
+    const Impl& c = open(d);
+    const Kind kind = c.checked(column);
+    sqlite3_value* stored = c.stored(column);
+    const int type = sqlite3_value_type(stored);
+    if (type == SQLITE_NULL)
+        return std::nullopt;
+    if (type == SQLITE_INTEGER && (kind == Kind::Integer || kind == Kind::Long))
+        return int(sqlite3_value_int64(stored));
+    return value(column).toInt();
+}
+
+QString Command::text(int column) const
+{
+    Impl& c = open(d);
+    const Kind kind = c.checked(column);
+    sqlite3_value* stored = c.stored(column);
+    const int type = sqlite3_value_type(stored);
+    if (type == SQLITE_NULL)
+        return {};
+    if (type == SQLITE_TEXT && kind != Kind::Date) {
+        if (const QString* text = c.sharedText(column, stored))
+            return *text;
     }
-    c.lastText[column] = &*known;
-    return known->second;
+    return value(column).toString();
+}
+
+QDate Command::date(int column) const
+{
+    Impl& c = open(d);
+    const Kind kind = c.checked(column);
+    sqlite3_value* stored = c.stored(column);
+    if (sqlite3_value_type(stored) == SQLITE_TEXT && kind == Kind::Date) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(stored));
+        if (const std::optional<QDate> date = dateFromStoredIso(text, sqlite3_value_bytes(stored)))
+            return *date;
+    }
+    return value(column).toDate();
 }
 
 qint64 Command::integer(int column) const
 {
     const Impl& c = open(d);
-    c.db();
-    c.checkColumn(column);
-    return sqlite3_column_int64(c.get(), column);
+    c.checked(column);
+    return sqlite3_value_int64(c.stored(column));
 }
 
 }  // namespace dao

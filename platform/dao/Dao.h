@@ -267,6 +267,12 @@ public:
     // A column of the current row: the value, or a whole number as stored.
     QVariant value(int column) const;
     qint64 integer(int column) const;
+    // The same as value(column) converted, without a QVariant on the way for
+    // the usual storage: nullopt or a null text when the column is Null.
+    std::optional<double> number(int column) const;
+    std::optional<int> whole(int column) const;
+    QString text(int column) const;
+    QDate date(int column) const;
 
 private:
     struct Impl;

@@ -173,6 +173,9 @@ enum class Kind { Other, Long, Integer, Double, Currency, YesNo, Date, Text };
 
 Kind kindOf(const char* declared);
 QVariant readValue(sqlite3_stmt* statement, int column, Kind kind);
+// A stored "yyyy-MM-dd", read without going through QString; nullopt for
+// any other text, which takes the general way.
+std::optional<QDate> dateFromStoredIso(const char* text, int size);
 QVariant forColumn(const QVariant& value, Kind kind);
 bool matches(const QVariant& stored, const QVariant& wanted);
 bool sameValue(const QVariant& a, const QVariant& b);

@@ -115,8 +115,6 @@ Kind kindOf(const char* declared)
     return Kind::Other;
 }
 
-namespace {
-
 // A stored "yyyy-MM-dd", read without going through QString; nullopt for
 // any other text, which takes the general way.
 std::optional<QDate> dateFromStoredIso(const char* text, int size)
@@ -139,8 +137,6 @@ std::optional<QDate> dateFromStoredIso(const char* text, int size)
         return std::nullopt;
     return date;
 }
-
-}  // namespace
 
 QVariant readValue(sqlite3_stmt* statement, int column, Kind kind)
 {

@@ -813,7 +813,7 @@ TEST_F(DaoTest, ReusedStatementsSeeTheCurrentData)
 TEST_F(DaoTest, CommandsReadAsRecordSetsAndRunAgain)
 {
     db.Execute("INSERT INTO Banco_Horas (Cod_Funcionario, Data, Semana_Dia, Folga, PP_Entrada, PP_Saida, "
-               "Jornada_Padrao, Ajuste) VALUES (7, '2013-03-01', 'Sex', 1, '08:00', '', 0, NULL)");
+               "Jornada_Padrao, Ajuste, Semana_Nr) VALUES (7, '2013-03-01', 'Sex', 1, '08:00', '', 0, NULL, 1)");
     db.Execute("INSERT INTO Banco_Horas (Cod_Funcionario, Data, Semana_Dia, Folga, PP_Entrada, PP_Saida, "
                "Jornada_Padrao, Ajuste) VALUES (7, '2013-03-02', 'Sab', 0, '08:00', NULL, 8.5, -1.25)");
     const QString sql = "SELECT Data, Semana_Dia, Folga, PP_Entrada, PP_Saida, Jornada_Padrao, Ajuste, Semana_Nr "
@@ -832,6 +832,13 @@ TEST_F(DaoTest, CommandsReadAsRecordSetsAndRunAgain)
                 EXPECT_EQ(isNull(read), isNull(expected));
                 EXPECT_EQ(read.typeId(), expected.typeId());
                 EXPECT_EQ(read, expected);
+                // The typed reads convert exactly as the value would be.
+                const bool none = isNull(expected);
+                EXPECT_EQ(command.number(column), none ? std::nullopt : std::optional(expected.toDouble()));
+                EXPECT_EQ(command.whole(column), none ? std::nullopt : std::optional(expected.toInt()));
+                EXPECT_EQ(command.text(column), none ? QString() : expected.toString());
+                EXPECT_EQ(command.text(column).isNull(), none);
+                EXPECT_EQ(command.date(column), expected.toDate());
             }
             rs.MoveNext();
             ++rows;
