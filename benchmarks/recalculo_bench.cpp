@@ -8,17 +8,15 @@
 // database there, to compare the stored values of two builds.
 //
 // On the development machine (8 cores, its disk shared with other
-// machines), 1,000 employees, fourteen runs: set-based floor 2.9 to 3.9 s
-// (cpu 2.7 to 3.7 s), floor through the store 4.7 to 12.6 s (cpu 3.8 to
-// 5.6 s), batch 5.1 to 8.1 s (cpu 4.2 to 5.6 s): 1.3 to 2.6 times the
-// set-based floor, 1.9 in the median; in processor time 1.5 to 1.8 times in
-// most runs. The batch before it read each employee's days once, 12.9 s. With
-// the databases in memory (TMPDIR=/dev/shm: no wait for the disk) 2.7 s,
-// 3.2 s and 4.2 s (1.55 times). Counted in instructions (valgrind, 50
-// employees) the batch is 1.12 times the floor through the store, the
-// difference being the calculation itself. What is left above the set-based
-// floor is the commits, one per employee, each waiting for the disk, and
-// SQLite's work per statement. On a shared machine even the processor
+// machines), 1,000 employees, five runs on a quiet moment: set-based floor
+// 2.78 to 2.99 s (cpu 2.67 to 2.85 s), floor through the store 4.13 to
+// 4.81 s, batch 4.69 to 5.33 s (cpu 3.82 to 4.35 s): 1.57 to 1.82 times the
+// set-based floor, 1.70 in the median. The batch before it read each
+// employee's days once took 12.9 s. The batch is 1.03 to 1.15 times the
+// floor through the store, the difference being the calculation itself;
+// what is left above the set-based
+// floor is reading the days, the commits (one per employee, each waiting
+// for the disk) and SQLite's work per statement. On a shared machine the
 // times swing by a third between runs; instruction counts do not.
 #include "timecard/BancoMes.h"
 #include "timecard/RecalculoLote.h"
