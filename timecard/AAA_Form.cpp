@@ -117,6 +117,17 @@ void pintaRelogio(QLineEdit* caixa)
     pinta(caixa, QPalette::Base, invalido ? Vermelho : corDaJanela(caixa));
 }
 
+QString textoFolga(bool folga)
+{
+    return folga ? QStringLiteral("Sim") : QString();
+}
+
+// A load or adjustment as its box shows it when the card writes it.
+QString textoDaCaixa(const Valor& valor)
+{
+    return valor && *valor != 0 ? sys::plainNumber(*valor) : QString();
+}
+
 template <typename Painel = QLabel>
 QLabel* criaPainel(QWidget* pai, const QString& nome, int esquerda, int largura, int altura)
 {
@@ -466,7 +477,7 @@ void AAA_Form::CarregaCartao()
         const int d = dia.Data.day();
         LinhaDia& linha = Linhas[d];
         linha.Semana->setText(dia.Semana_Dia);
-        linha.Folga->setText(dia.Folga ? QStringLiteral("Sim") : QString());
+        linha.Folga->setText(textoFolga(dia.Folga));
         linha.Falta->setChecked(dia.Falta);
         linha.Abonado->setChecked(dia.Abonado);
         const std::array<const QString*, 6> relogios = {&dia.PP_Entrada, &dia.PP_Saida, &dia.SP_Entrada,
@@ -476,11 +487,8 @@ void AAA_Form::CarregaCartao()
             // A stored invalid time is shown as the box showed it when typed.
             pintaRelogio(linha.Relogio[c]);
         }
-        const auto comoNumero = [](const Valor& valor) {
-            return valor && *valor != 0 ? sys::plainNumber(*valor) : QString();
-        };
-        linha.Jornada_Padrao->setText(comoNumero(dia.Jornada_Padrao));
-        linha.Ajuste->setText(comoNumero(dia.Ajuste));
+        linha.Jornada_Padrao->setText(textoDaCaixa(dia.Jornada_Padrao));
+        linha.Ajuste->setText(textoDaCaixa(dia.Ajuste));
         MostraDia(d);
     }
     Carregando = false;
@@ -630,6 +638,14 @@ void AAA_Form::RecalculaDia(int d)
     if (d < 1 || d > static_cast<int>(Cartao.Dias.size()))
         return;
     LeDia(d);
+    if (DiaDigitado(Cartao, Mes, d)) {
+        // A day that had no record: the day off and the load of the schedule
+        // and the holidays, as its record will hold them.
+        const DiaCartao& dia = Cartao.Dia(d);
+        Linhas[d].Folga->setText(textoFolga(dia.Folga));
+        if (horasDigitadas(Linhas[d].Jornada_Padrao->text()) != dia.Jornada_Padrao)
+            Linhas[d].Jornada_Padrao->setText(textoDaCaixa(dia.Jornada_Padrao));
+    }
     CalculaDia(Cartao, Cartao.Dia(d));
     MostraDia(d);
     TotalizaMes(Cartao);

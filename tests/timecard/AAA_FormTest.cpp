@@ -270,6 +270,59 @@ TEST_F(AAA_FormTest, StandardLoadAndAdjustmentBoxes)
     EXPECT_EQ(total(7, Medida::Jornada_Realizada), QStringLiteral("7,5"));
 }
 
+// A month missing some day records (old data, an interrupted creation):
+// typing on such a day gives it the day off and the load of the schedule at
+// once, and the save its record, so the stored days add up to the stored
+// month; passing through a day without typing leaves it without one.
+TEST_F(AAA_FormTest, TypingOnADayWithoutARecordGivesItOne)
+{
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
+    cartao->close();
+    banco.abre().Execute(QStringLiteral("Delete From Banco_Horas Where Data In ('2013-03-05', '2013-03-06', '2013-03-09');"));
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
+    EXPECT_TRUE(cartao->Linhas[5].Jornada_Padrao->text().isEmpty());
+
+    // Tuesday the 5th, 08:00-17:00 against the schedule's 8 hours.
+    digita(relogio(5, PP_Entrada), QStringLiteral("8"));
+    EXPECT_EQ(cartao->Linhas[5].Jornada_Padrao->text(), QStringLiteral("8"));
+    digita(relogio(5, PP_Saida), QStringLiteral("17"));
+    EXPECT_EQ(celula(5, Medida::Jornada_Diferenca), QStringLiteral("1"));
+    // Saturday the 9th is a day off on the schedule: its overtime is all at 100 %.
+    digita(relogio(9, PP_Entrada), QStringLiteral("8"));
+    digita(relogio(9, PP_Saida), QStringLiteral("10"));
+    EXPECT_EQ(cartao->Linhas[9].Folga->text(), QStringLiteral("Sim"));
+    EXPECT_EQ(celula(9, Medida::Jornada_Diferenca), QStringLiteral("2"));
+    // Wednesday the 6th: through its boxes without typing.
+    for (QLineEdit* caixa : cartao->Linhas[6].Relogio)
+        digita(caixa, QString());
+    EXPECT_EQ(total(7, Medida::Saldo), QStringLiteral("3,00"));
+    cartao->close();
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join('|').toStdString();
+
+    dao::Database dados = banco.abre();
+    EXPECT_EQ(dados.scalar(QStringLiteral(
+                  "Select group_concat(Data || ' ' || Semana_Dia || ' ' || Semana_Nr || ' ' || Folga || ' ' || "
+                  "ifnull(Jornada_Padrao, '-') || ' ' || PP_Entrada || ' ' || TP_Saida || ' ' || Saldo, ', ') "
+                  "From (Select * From Banco_Horas Where Data In ('2013-03-05', '2013-03-06', '2013-03-09') "
+                  "Order By Data);")),
+              QStringLiteral("2013-03-05 Ter 2 0 8.0 08:00  1.0, 2013-03-09 Sab 2 1 - 08:00  3.0"));
+    // The statement's days add up to its month totals.
+    for (const char* medida : {"Jornada_Diurna", "Jornada_Realizada", "Jornada_Diferenca"}) {
+        SCOPED_TRACE(medida);
+        EXPECT_EQ(dados.scalar(QStringLiteral("Select total(%1) From Banco_Horas Where Data Like '2013-03-%';")
+                                   .arg(QLatin1String(medida)))
+                      .toDouble(),
+                  dados.scalar(QStringLiteral("Select %1 From Acumulado Where Mes = '03';").arg(QLatin1String(medida) + '7'))
+                      .toDouble());
+    }
+    EXPECT_EQ(dados.scalar(QStringLiteral("Select Jornada_Realizada7 From Acumulado Where Mes = '03';")).toDouble(), 11);
+
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
+    EXPECT_EQ(relogio(5, PP_Saida)->text(), QStringLiteral("17:00"));
+    EXPECT_EQ(cartao->Linhas[9].Folga->text(), QStringLiteral("Sim"));
+    EXPECT_EQ(total(7, Medida::Saldo), QStringLiteral("3,00"));
+}
+
 TEST_F(AAA_FormTest, MovingToAnotherMonthSavesTheMonthShown)
 {
     abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
