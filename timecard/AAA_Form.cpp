@@ -111,10 +111,23 @@ void pinta(QWidget* controle, QPalette::ColorRole papel, const QColor& cor)
     controle->setPalette(paleta);
 }
 
+// A box whose text the card cannot read is red, so that the clerk sees it
+// counts nothing: an invalid clock time, or a load or adjustment that is no
+// number.
+void pintaLegivel(QLineEdit* caixa, bool legivel)
+{
+    const bool invalido = !caixa->text().isEmpty() && !legivel;
+    pinta(caixa, QPalette::Base, invalido ? Vermelho : corDaJanela(caixa));
+}
+
 void pintaRelogio(QLineEdit* caixa)
 {
-    const bool invalido = !caixa->text().isEmpty() && !HoraValida(caixa->text());
-    pinta(caixa, QPalette::Base, invalido ? Vermelho : corDaJanela(caixa));
+    pintaLegivel(caixa, HoraValida(caixa->text()));
+}
+
+void pintaNumero(QLineEdit* caixa)
+{
+    pintaLegivel(caixa, horasDigitadas(caixa->text()).has_value());
 }
 
 QString textoFolga(bool folga)
@@ -453,6 +466,7 @@ void AAA_Form::PreparaGrade()
         }
         linha.Jornada_Padrao->clear();
         linha.Ajuste->clear();
+        pinta(linha.Ajuste, QPalette::Base, corDaJanela(linha.Ajuste));
         // The loads of an employee with a schedule come from it.
         linha.Jornada_Padrao->setEnabled(!TemJornadaModelo);
         pinta(linha.Jornada_Padrao, QPalette::Base, TemJornadaModelo ? CorDia : corDaJanela(linha.Jornada_Padrao));
@@ -717,6 +731,7 @@ void AAA_Form::Jornada_Padrao_LostFocus(int dia)
         else
             caixa->setText(carga != std::floor(carga) ? sys::fixed2(carga) : sys::plainNumber(carga));
     }
+    pintaNumero(caixa);
     RecalculaDia(dia);
 }
 
@@ -730,6 +745,7 @@ void AAA_Form::Ajuste_LostFocus(int dia)
         else if (*valor != std::floor(*valor))
             caixa->setText(sys::fixed2(*valor));
     }
+    pintaNumero(caixa);
     RecalculaDia(dia);
 }
 

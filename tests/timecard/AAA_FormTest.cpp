@@ -244,16 +244,23 @@ TEST_F(AAA_FormTest, StandardLoadAndAdjustmentBoxes)
     QLineEdit* ajuste = cartao->Linhas[4].Ajuste;
     EXPECT_TRUE(carga->isEnabled());
 
+    // A text the card cannot read as a number counts nothing and is red,
+    // as an invalid clock time is.
     struct Caso {
         QLineEdit* caixa;
         QString digitado, mostrado;
         Valor valor;
+        bool vermelho;
     };
     const Caso casos[] = {
-        {carga, "-7,5", "7,50", 7.5}, {carga, "7.5", "7,50", 7.5},  {carga, "8", "8", 8.0},
-        {carga, "0", "", {}},         {carga, "abc", "abc", {}},    {carga, "1.0,5", "1.0,5", {}},
-        {ajuste, "0,0", "", {}},      {ajuste, "-1,5", "-1,50", -1.5}, {ajuste, "1.25", "1,25", 1.25},
-        {ajuste, "2", "2", 2.0},      {ajuste, "-3", "-3", -3.0},   {ajuste, "x", "x", {}},
+        {carga, "-7,5", "7,50", 7.5, false},   {carga, "7.5", "7,50", 7.5, false},
+        {carga, "8", "8", 8.0, false},         {carga, "0", "", {}, false},
+        {carga, "abc", "abc", {}, true},       {carga, "1.0,5", "1.0,5", {}, true},
+        {carga, "0.500", "0.500", {}, true},   {carga, "", "", {}, false},
+        {ajuste, "0.500", "0.500", {}, true},  {ajuste, "0,0", "", {}, false},
+        {ajuste, "-1,5", "-1,50", -1.5, false}, {ajuste, "1.25", "1,25", 1.25, false},
+        {ajuste, "x", "x", {}, true},          {ajuste, "2", "2", 2.0, false},
+        {ajuste, "-3", "-3", -3.0, false},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.digitado.toStdString());
@@ -261,7 +268,16 @@ TEST_F(AAA_FormTest, StandardLoadAndAdjustmentBoxes)
         EXPECT_EQ(caso.caixa->text(), caso.mostrado);
         const DiaCartao& dia = cartao->Cartao.Dia(4);
         EXPECT_EQ(caso.caixa == carga ? dia.Jornada_Padrao : dia.Ajuste, caso.valor);
+        EXPECT_EQ(caso.caixa->palette().color(QPalette::Base) == Vermelho, caso.vermelho);
     }
+    // Another month's grid starts without marks.
+    digita(ajuste, QStringLiteral("0.500"));
+    script.answer(gui::Answer::Yes);
+    cartao->ui->Avanca_Mes->click();
+    EXPECT_EQ(cartao->Cartao.MesRef, QStringLiteral("04/2013"));
+    EXPECT_NE(ajuste->palette().color(QPalette::Base), Vermelho);
+    cartao->ui->Volta_Mes->click();
+    digita(ajuste, QString());
 
     // Excused without clock times: the credited cell shows the box's text.
     digita(carga, QStringLiteral("7,5"));
