@@ -857,7 +857,10 @@ bool AAA_Form::GravaCartao()
         if (gravacao == Gravacao::Gravado)
             return true;
         gui::setDefaultPointer();
-        if (gui::message(QStringLiteral("O mês foi alterado em outra estação depois de aberto. Gravar mesmo assim?"),
+        if (gui::message(QStringLiteral("O mês foi alterado em outra estação depois de aberto.\r\r"
+                                        "Se gravar, o que a outra estação mudou neste mês, inclusive as cargas "
+                                        "novas de um Modelo de Jornada alterado, será substituído pelo que este "
+                                        "cartão mostra.\r\rGravar mesmo assim?"),
                          gui::Icon::Question, QStringLiteral("Atenção"), gui::Buttons::YesNo, this,
                          gui::Answer::No) != gui::Answer::Yes)
             return false;

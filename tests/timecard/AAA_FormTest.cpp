@@ -538,7 +538,10 @@ TEST_F(AAA_FormTest, ASaveOverAMonthChangedElsewhereAsksFirst)
     digita(relogio(12, PP_Saida), QStringLiteral("17"));
     banco.abre().Execute(QStringLiteral("Update Banco_Horas Set Jornada_Padrao = 7, Jornada_Realizada = 12.36, "
                                         "Jornada_Diferenca = 5.36, Saldo = -520 Where Data = '2013-03-12';"));
-    const QString pergunta = QStringLiteral("O mês foi alterado em outra estação depois de aberto. Gravar mesmo assim?");
+    const QString pergunta = QStringLiteral(
+        "O mês foi alterado em outra estação depois de aberto.\r\rSe gravar, o que a outra estação mudou neste mês, "
+        "inclusive as cargas novas de um Modelo de Jornada alterado, será substituído pelo que este cartão mostra."
+        "\r\rGravar mesmo assim?");
 
     script.answer(gui::Answer::No);
     script.answer(gui::Answer::No);
