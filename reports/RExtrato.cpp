@@ -205,9 +205,15 @@ void RExtrato::Cbo_Empresa_Click()
     dao::Recordset funcionarios = BancoDados.OpenRecordset(
         QStringLiteral("Select Cod_Funcionario, Nome From Funcionarios Where Ativo = 1 And Cod_Empresa = ? Order By Nome;"),
         {codEmpresa}, dao::RecordsetType::Snapshot);
-    for (; !funcionarios.IsEOF(); funcionarios.MoveNext()) {
-        auto* item = new QListWidgetItem(funcionarios.Fields("Nome").toString(), ui->ListFunc);
-        item->setData(Qt::UserRole, funcionarios.Fields("Cod_Funcionario").toLongLong());
+    std::vector<std::pair<QString, qint64>> lista;
+    for (; !funcionarios.IsEOF(); funcionarios.MoveNext())
+        lista.emplace_back(funcionarios.Fields("Nome").toString(), funcionarios.Fields("Cod_Funcionario").toLongLong());
+    // Namesakes are told apart by their codes; the codes stay the item data
+    // that the print reads.
+    const QStringList textos = NomesFuncionarios(lista);
+    for (size_t i = 0; i < lista.size(); ++i) {
+        auto* item = new QListWidgetItem(textos[int(i)], ui->ListFunc);
+        item->setData(Qt::UserRole, lista[i].second);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
     }

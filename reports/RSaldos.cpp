@@ -74,13 +74,20 @@ void GravaTemporarioSaldos(dao::Database& dados, dao::Database& impressao, qint6
     }
     meses.Close();
 
+    // Namesakes are told apart by their codes.
+    std::vector<std::pair<QString, qint64>> lista;
+    for (; !funcionarios.IsEOF(); funcionarios.MoveNext())
+        lista.emplace_back(funcionarios.Fields("Nome").toString(), funcionarios.Fields("Cod_Funcionario").toLongLong());
+    funcionarios.Close();
+    const QStringList nomes = NomesFuncionarios(lista);
+
     dao::inTransaction(impressao, [&] {
         impressao.Execute(QStringLiteral("Delete From Temporario;"));
         dao::Recordset linhas = impressao.OpenRecordset(QStringLiteral("Select * From Temporario;"));
-        for (; !funcionarios.IsEOF(); funcionarios.MoveNext()) {
-            const qint64 codigo = funcionarios.Fields("Cod_Funcionario").toLongLong();
+        for (size_t i = 0; i < lista.size(); ++i) {
+            const qint64 codigo = lista[i].second;
             linhas.AddNew();
-            linhas.SetField(QStringLiteral("Campo_Texto13"), funcionarios.Fields("Nome"));
+            linhas.SetField(QStringLiteral("Campo_Texto13"), nomes[int(i)]);
             for (int k = 1; k <= 12; ++k) {
                 const QDate mes = primeiroMes.addMonths(k - 1);
                 const auto achado = saldos.find(Chave{codigo, mes.month(), mes.year()});
@@ -94,7 +101,6 @@ void GravaTemporarioSaldos(dao::Database& dados, dao::Database& impressao, qint6
         }
         linhas.Close();
     });
-    funcionarios.Close();
 }
 
 RSaldos::RSaldos(QWidget* parent)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -342,4 +343,15 @@ QVariant UltimoDiaMes(const QVariant& data)
     }
     QVariant copia = data;
     return AjustaData(copia);
+}
+
+QStringList NomesFuncionarios(const std::vector<std::pair<QString, qint64>>& funcionarios)
+{
+    QHash<QString, int> vezes;
+    for (const auto& [nome, codigo] : funcionarios)
+        ++vezes[nome];
+    QStringList textos;
+    for (const auto& [nome, codigo] : funcionarios)
+        textos << (vezes.value(nome) > 1 ? QStringLiteral("%1 (cód. %2)").arg(nome).arg(codigo) : nome);
+    return textos;
 }

@@ -14,6 +14,8 @@
 
 #include <array>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // --- Shared state -----------------------------------------------------------
 
@@ -135,3 +137,9 @@ QDate UltimoDiaMes(const QDate& data);
 // Reads a dd/mm/yyyy text (a two-digit year as AjustaData reads it) as a
 // date; an invalid QDate when it is none.
 QDate LeData(const QString& texto);
+
+// The texts of a list of employees (name and code), in the list's order: a
+// name that two or more of them share shows the code beside it ("Maria
+// Souza (cód. 10)"), so that the clerk tells them apart; any other name
+// shows as it is.
+QStringList NomesFuncionarios(const std::vector<std::pair<QString, qint64>>& funcionarios);

@@ -111,10 +111,34 @@ void pinta(QWidget* controle, QPalette::ColorRole papel, const QColor& cor)
     controle->setPalette(paleta);
 }
 
+// A box whose text the card cannot read is red, so that the clerk sees it
+// counts nothing: an invalid clock time, or a load or adjustment that is no
+// number.
+void pintaLegivel(QLineEdit* caixa, bool legivel)
+{
+    const bool invalido = !caixa->text().isEmpty() && !legivel;
+    pinta(caixa, QPalette::Base, invalido ? Vermelho : corDaJanela(caixa));
+}
+
 void pintaRelogio(QLineEdit* caixa)
 {
-    const bool invalido = !caixa->text().isEmpty() && !HoraValida(caixa->text());
-    pinta(caixa, QPalette::Base, invalido ? Vermelho : corDaJanela(caixa));
+    pintaLegivel(caixa, HoraValida(caixa->text()));
+}
+
+void pintaNumero(QLineEdit* caixa)
+{
+    pintaLegivel(caixa, horasDigitadas(caixa->text()).has_value());
+}
+
+QString textoFolga(bool folga)
+{
+    return folga ? QStringLiteral("Sim") : QString();
+}
+
+// A load or adjustment as its box shows it when the card writes it.
+QString textoDaCaixa(const Valor& valor)
+{
+    return valor && *valor != 0 ? sys::plainNumber(*valor) : QString();
 }
 
 template <typename Painel = QLabel>
@@ -442,6 +466,7 @@ void AAA_Form::PreparaGrade()
         }
         linha.Jornada_Padrao->clear();
         linha.Ajuste->clear();
+        pinta(linha.Ajuste, QPalette::Base, corDaJanela(linha.Ajuste));
         // The loads of an employee with a schedule come from it.
         linha.Jornada_Padrao->setEnabled(!TemJornadaModelo);
         pinta(linha.Jornada_Padrao, QPalette::Base, TemJornadaModelo ? CorDia : corDaJanela(linha.Jornada_Padrao));
@@ -466,7 +491,7 @@ void AAA_Form::CarregaCartao()
         const int d = dia.Data.day();
         LinhaDia& linha = Linhas[d];
         linha.Semana->setText(dia.Semana_Dia);
-        linha.Folga->setText(dia.Folga ? QStringLiteral("Sim") : QString());
+        linha.Folga->setText(textoFolga(dia.Folga));
         linha.Falta->setChecked(dia.Falta);
         linha.Abonado->setChecked(dia.Abonado);
         const std::array<const QString*, 6> relogios = {&dia.PP_Entrada, &dia.PP_Saida, &dia.SP_Entrada,
@@ -476,11 +501,8 @@ void AAA_Form::CarregaCartao()
             // A stored invalid time is shown as the box showed it when typed.
             pintaRelogio(linha.Relogio[c]);
         }
-        const auto comoNumero = [](const Valor& valor) {
-            return valor && *valor != 0 ? sys::plainNumber(*valor) : QString();
-        };
-        linha.Jornada_Padrao->setText(comoNumero(dia.Jornada_Padrao));
-        linha.Ajuste->setText(comoNumero(dia.Ajuste));
+        linha.Jornada_Padrao->setText(textoDaCaixa(dia.Jornada_Padrao));
+        linha.Ajuste->setText(textoDaCaixa(dia.Ajuste));
         MostraDia(d);
     }
     Carregando = false;
@@ -630,6 +652,14 @@ void AAA_Form::RecalculaDia(int d)
     if (d < 1 || d > static_cast<int>(Cartao.Dias.size()))
         return;
     LeDia(d);
+    if (DiaDigitado(Cartao, Mes, d)) {
+        // A day that had no record: the day off and the load of the schedule
+        // and the holidays, as its record will hold them.
+        const DiaCartao& dia = Cartao.Dia(d);
+        Linhas[d].Folga->setText(textoFolga(dia.Folga));
+        if (horasDigitadas(Linhas[d].Jornada_Padrao->text()) != dia.Jornada_Padrao)
+            Linhas[d].Jornada_Padrao->setText(textoDaCaixa(dia.Jornada_Padrao));
+    }
     CalculaDia(Cartao, Cartao.Dia(d));
     MostraDia(d);
     TotalizaMes(Cartao);
@@ -701,6 +731,7 @@ void AAA_Form::Jornada_Padrao_LostFocus(int dia)
         else
             caixa->setText(carga != std::floor(carga) ? sys::fixed2(carga) : sys::plainNumber(carga));
     }
+    pintaNumero(caixa);
     RecalculaDia(dia);
 }
 
@@ -714,6 +745,7 @@ void AAA_Form::Ajuste_LostFocus(int dia)
         else if (*valor != std::floor(*valor))
             caixa->setText(sys::fixed2(*valor));
     }
+    pintaNumero(caixa);
     RecalculaDia(dia);
 }
 
@@ -825,7 +857,10 @@ bool AAA_Form::GravaCartao()
         if (gravacao == Gravacao::Gravado)
             return true;
         gui::setDefaultPointer();
-        if (gui::message(QStringLiteral("O mês foi alterado em outra estação depois de aberto. Gravar mesmo assim?"),
+        if (gui::message(QStringLiteral("O mês foi alterado em outra estação depois de aberto.\r\r"
+                                        "Se gravar, o que a outra estação mudou neste mês, inclusive as cargas "
+                                        "novas de um Modelo de Jornada alterado, será substituído pelo que este "
+                                        "cartão mostra.\r\rGravar mesmo assim?"),
                          gui::Icon::Question, QStringLiteral("Atenção"), gui::Buttons::YesNo, this,
                          gui::Answer::No) != gui::Answer::Yes)
             return false;

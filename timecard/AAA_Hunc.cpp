@@ -118,6 +118,15 @@ void AAA_Hunc::Cbo_Empresa_Click()
                      QStringLiteral("Nome"), QStringLiteral("Ativo = 1 And Cod_Empresa = ?"),
                      {ui->Cbo_Empresa->currentData()});
     }
+    // Namesakes are told apart by their codes; the entries keep their codes
+    // as item data, which is what the card opens.
+    QComboBox* lista = ui->Cbo_Funcionario;
+    std::vector<std::pair<QString, qint64>> funcionarios;
+    for (int i = 0; i < lista->count(); ++i)
+        funcionarios.emplace_back(lista->itemText(i), lista->itemData(i).toLongLong());
+    const QStringList textos = NomesFuncionarios(funcionarios);
+    for (int i = 0; i < lista->count(); ++i)
+        lista->setItemText(i, textos[i]);
     gui::setDefaultPointer();
 }
 

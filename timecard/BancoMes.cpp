@@ -241,6 +241,29 @@ void derivaDia(DiaCartao& dia, const std::optional<Jornada>& jornada, const std:
     }
 }
 
+}  // namespace
+
+// How the month's creation makes a day: the employee's schedule and the
+// holidays of the month's year that the company counts.
+struct CriacaoDia {
+    std::optional<Jornada> jornada;
+    std::vector<QDate> feriados;
+};
+
+namespace {
+
+CriacaoDia leCriacao(dao::Database& banco, const CartaoMes& cartao)
+{
+    return {leJornada(banco, cartao.CodFuncionario), feriadosDoAno(banco, cartao)};
+}
+
+// The day off and the standard load the month's creation gives a day; a
+// load typed for an employee without a schedule stays.
+void criaComoOMes(const CriacaoDia& criacao, DiaCartao& dia)
+{
+    derivaDia(dia, criacao.jornada, criacao.feriados, Driver::Cartao);
+}
+
 // The previous month's slot 0, by employee, month and year.
 const QString& sqlAcumuladoAnterior()
 {
@@ -317,13 +340,12 @@ void acrescentaDia(dao::Recordset& dias, const CartaoMes& cartao, const QDate& d
 // date order.
 void criaDias(dao::Database& banco, const CartaoMes& cartao, dao::Recordset& dias)
 {
-    const std::optional<Jornada> jornada = leJornada(banco, cartao.CodFuncionario);
-    const std::vector<QDate> feriados = feriadosDoAno(banco, cartao);
+    const CriacaoDia criacao = leCriacao(banco, cartao);
     const QDate inicio = InicioDoMes(cartao.MesRef);
     for (QDate data = inicio; data.month() == inicio.month(); data = data.addDays(1)) {
         DiaCartao dia;
         dia.Data = data;
-        derivaDia(dia, jornada, feriados, Driver::Cartao);
+        criaComoOMes(criacao, dia);
         acrescentaDia(dias, cartao, data);
         if (dia.Folga)
             dias.SetField(QStringLiteral("Folga"), true);
@@ -486,10 +508,22 @@ std::array<bool, 32> diasLidos(const MesAberto& mes)
     return lidos;
 }
 
+// The days that have a record on the card: those it read, and those the
+// user typed on that had none.
+std::array<bool, 32> diasComRegistro(const MesAberto& mes)
+{
+    std::array<bool, 32> dias = diasLidos(mes);
+    for (int d = 1; d <= 31; ++d)
+        dias[d] = dias[d] || mes.Digitados[d];
+    return dias;
+}
+
 // Every field of the card's month over what is stored: each day record,
-// the ones the card read and another workstation deleted meanwhile made
-// again (a day that had no record stays without one), and the month record.
-void gravaCartao(dao::Database& banco, const CartaoMes& cartao, const std::array<bool, 32>& lidos,
+// the days that have a record on the card and none stored (typed on, or
+// deleted by another workstation meanwhile) made as the month's creation
+// makes them (an untouched day without a record stays without one), and
+// the month record.
+void gravaCartao(dao::Database& banco, const CartaoMes& cartao, const std::array<bool, 32>& comRegistro,
                  MesAberto& guardado)
 {
     std::array<bool, 32> gravado{};
@@ -497,7 +531,9 @@ void gravaCartao(dao::Database& banco, const CartaoMes& cartao, const std::array
         gravaDia(guardado.RsBancoHoras, cartao.Dia(d));
         gravado[d] = true;
     });
-    const auto falta = [&](const DiaCartao& dia) { return lidos[dia.Data.day()] && !gravado[dia.Data.day()]; };
+    const auto falta = [&](const DiaCartao& dia) {
+        return comRegistro[dia.Data.day()] && !gravado[dia.Data.day()];
+    };
     const bool faltaDia = std::any_of(cartao.Dias.begin(), cartao.Dias.end(), falta);
     if ((faltaDia || guardado.RsAcumulado.IsEOF()) && !funcionarioCadastrado(banco, cartao.CodFuncionario))
         throw FuncionarioNaoEncontrado();
@@ -598,6 +634,9 @@ MesAberto AbreMes(CartaoMes& cartao, dao::Database& banco)
     if (mes.RsBancoHoras.IsEOF())
         criaMes(banco, cartao, mes);
     mes.Lido = retrato(mes);
+    // A day without a record may still be typed on.
+    if (mes.RsBancoHoras.RecordCount() < inicio.daysInMonth())
+        mes.Criacao = std::make_shared<const CriacaoDia>(leCriacao(banco, cartao));
 
     cartao.Dias.clear();
     for (QDate data = inicio; data.month() == inicio.month(); data = data.addDays(1)) {
@@ -609,6 +648,20 @@ MesAberto AbreMes(CartaoMes& cartao, dao::Database& banco)
     }
     paraCadaDia(mes.RsBancoHoras, inicio, [&](int d) { leDia(mes.RsBancoHoras, cartao.Dia(d)); });
     return mes;
+}
+
+bool DiaDigitado(CartaoMes& cartao, MesAberto& mes, int dia)
+{
+    const DiaCartao& digitado = cartao.Dia(dia);
+    const bool temEntrada = digitado.Falta || digitado.Abonado || digitado.Jornada_Padrao || digitado.Ajuste ||
+                            std::any_of(relogios.begin(), relogios.end(),
+                                        [&](const auto& relogio) { return !(digitado.*relogio.second).isEmpty(); });
+    if (!temEntrada || mes.Digitados[dia] || diasLidos(mes)[dia])
+        return false;
+    mes.Digitados[dia] = true;
+    if (mes.Criacao)
+        criaComoOMes(*mes.Criacao, cartao.Dia(dia));
+    return true;
 }
 
 MesAberto AbreCartao(CartaoMes& cartao, dao::Database& banco)
@@ -630,9 +683,10 @@ Gravacao GravaMes(const CartaoMes& cartao, MesAberto& mes, dao::Database& banco,
         MesAberto guardado = leMes(banco, cartao);
         if (!mesmoAlterado && retrato(guardado) != mes.Lido)
             return;
-        gravaCartao(banco, cartao, diasLidos(mes), guardado);
+        gravaCartao(banco, cartao, diasComRegistro(mes), guardado);
         gravado = leMes(banco, cartao);
         gravado->Lido = retrato(*gravado);
+        gravado->Criacao = mes.Criacao;
     });
     if (!gravado)
         return Gravacao::AlteradoEmOutraEstacao;

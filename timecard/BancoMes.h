@@ -8,7 +8,8 @@
 //     FichaFuncionario ficha = LeFuncionario(codFuncionario);   // panels, caption
 //     CartaoMes cartao = NovoCartao(ficha, mesRef);
 //     MesAberto mes = AbreCartao(cartao);                        // may create the month
-//     ... show cartao, let the user edit it, CalculaDia + TotalizaMes on changes ...
+//     ... show cartao, let the user edit it; on a change of day d:
+//         DiaDigitado(cartao, mes, d), CalculaDia, TotalizaMes ...
 //     GravaMes(cartao, mes);                                     // before a month move and on closing
 //     (AlteradoEmOutraEstacao: ask, then GravaMes(cartao, mes, BancoDados, true))
 //     if (TemDiasNoMes(cod, InicioDoMes(mesRef).addMonths(1)))   // on closing (Recalcula.h)
@@ -28,6 +29,7 @@
 
 #include <QString>
 
+#include <array>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -66,6 +68,8 @@ QDate InicioDoMes(const QString& mesRef);
 // equal start months); empty when every rule starts later.
 void CarregaRegras(CartaoMes& cartao, dao::Database& banco = BancoDados);
 
+struct CriacaoDia;
+
 // The month's record sets, kept by the driver from the opening to the save.
 struct MesAberto {
     dao::Recordset RsBancoHoras;  // the month's day records, in date order
@@ -73,6 +77,11 @@ struct MesAberto {
     // Card: every field of the month's records as the card last read or
     // wrote them, so that a save sees another workstation's writes.
     std::vector<QVariantList> Lido;
+    // Card: the days without a stored record that the user typed on (by day
+    // of the month), and how the month's creation makes a day, kept when
+    // some day has no record.
+    std::array<bool, 32> Digitados{};
+    std::shared_ptr<const CriacaoDia> Criacao;
 };
 
 // A month cannot be created for an employee who is no longer registered
@@ -98,6 +107,15 @@ public:
 // days and slots 1 to 7 are left to CalculaDia and TotalizaMes.
 MesAberto AbreMes(CartaoMes& cartao, dao::Database& banco = BancoDados);
 
+// A day without a stored record that the user typed on (a clock text, a
+// tick, a load or an adjustment in the sheet): it takes the day off and the
+// standard load that the month's creation gives it (a load typed for an
+// employee without a schedule stays) and the next save makes its record, so
+// that the totals count only what is stored. True when this call made it
+// so; the card then shows the day off and the load again. Day records
+// stored or typed on already are left alone.
+bool DiaDigitado(CartaoMes& cartao, MesAberto& mes, int dia);
+
 // The whole opening of a month as the card runs it: LimpaTotais,
 // CarregaRegras, AbreMes, CalculaDia on every day, TotalizaMes.
 MesAberto AbreCartao(CartaoMes& cartao, dao::Database& banco = BancoDados);
@@ -110,7 +128,8 @@ enum class Gravacao {
 // The card's save, in one transaction: every field of every day record
 // (inputs, computed values and balance) and all 88 measure fields of the
 // month record, slot 0 holding the trailing partial week and Saldo0 the
-// closing balance; records gone meanwhile are made again
+// closing balance; records gone meanwhile, and those of the days typed on
+// that had none (DiaDigitado), are made as the month's creation makes them
 // (FuncionarioNaoEncontrado when the employee is gone too). Absent values
 // are stored as Null; clock texts exactly as the sheet holds them. When the
 // stored month changed since the card read it, nothing is written unless

@@ -54,6 +54,14 @@ bool isDamage(int rc)
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+// Why SQLite refused a write as read-only, in the user's words.
+QString readOnlyCause(int rc)
+{
+    if (rc == SQLITE_READONLY_DBMOVED)
+        return QStringLiteral("O arquivo foi movido ou apagado depois de aberto.");
+    return QStringLiteral("O arquivo, ou a pasta onde ele está, não permite gravação.");
+}
+
 }  // namespace
 
 const QString closedDatabase = QStringLiteral("O banco de dados não está aberto.");
@@ -65,6 +73,8 @@ const QString closedDatabase = QStringLiteral("O banco de dados não está abert
         throw DaoDamaged(QString::fromUtf8(sqlite3_db_filename(db, "main")), QString::fromUtf8(sqlite3_errmsg(db)),
                          rc);
     QString message = QStringLiteral("Erro no banco de dados: %1").arg(QString::fromUtf8(sqlite3_errmsg(db)));
+    if ((rc & 0xFF) == SQLITE_READONLY)
+        message = readOnlyCause(rc);
     if (isBusy(rc))
         message = QStringLiteral("O banco de dados está em uso por outro usuário. (%1)")
                       .arg(QString::fromUtf8(sqlite3_errmsg(db)));

@@ -272,8 +272,8 @@ TEST_F(RExtratoTest, PrintsTheTickedEmployeesFromAWorkDatabase)
     }
 }
 
-// Two employees who share a name are two blocks, each with its own name,
-// headings and month totals.
+// Two employees who share a name are listed with their codes and printed
+// as two blocks, each with its own name, headings and month totals.
 TEST_F(RExtratoTest, EmployeesOfTheSameNameArePrintedApart)
 {
     r.funcionario(3, "Bruno", 1);
@@ -287,6 +287,9 @@ TEST_F(RExtratoTest, EmployeesOfTheSameNameArePrintedApart)
     janela.ui->Cbo_Empresa->setCurrentIndex(janela.ui->Cbo_Empresa->findText("Alfa"));
     janela.ui->Cbo_Mes->setCurrentIndex(janela.ui->Cbo_Mes->findText("03/2013"));
     ASSERT_EQ(janela.ui->ListFunc->count(), 2);
+    QStringList lista{janela.ui->ListFunc->item(0)->text(), janela.ui->ListFunc->item(1)->text()};
+    lista.sort();
+    EXPECT_EQ(lista, (QStringList{"Bruno (cód. 10)", "Bruno (cód. 3)"}));
     janela.ui->Imprimir->click();
     ASSERT_EQ(capture.documents().size(), 1u);
     const report::Document& doc = capture.documents()[0];

@@ -103,6 +103,15 @@ TEST(RSaldos, RowsInNameOrder)
     // A company without active employees leaves an empty table.
     GravaTemporarioSaldos(r.dados, impressao, 3, QDate(2013, 1, 1));
     EXPECT_EQ(impressao.scalar("Select Count(*) From Temporario;").toInt(), 0);
+
+    // Namesakes are told apart by their codes.
+    r.funcionario(14, "Bruno", 1);
+    GravaTemporarioSaldos(r.dados, impressao, 1, QDate(2013, 1, 1));
+    QStringList nomes = impressao.scalar("Select Group_Concat(Campo_Texto13, '|') From Temporario;").toString().split('|');
+    nomes.sort();
+    EXPECT_EQ(nomes, (QStringList{"Bruno (cód. 10)", "Bruno (cód. 14)", "Álvaro"}));
+    EXPECT_EQ(impressao.scalar("Select Campo_Texto1 From Temporario Where Campo_Texto13 = 'Álvaro';").toString(),
+              QStringLiteral("12,50"));
 }
 
 TEST(RSaldos, RequiredChoices)

@@ -149,7 +149,9 @@ TEST_F(Module1Janelas, ExecutaNosDadosSaysWhyTheDataRefusedTheWork)
          "Verifique se algum usuário está usando o Programa ..."},
         {"read-only", [] { BancoDados.Close(); BancoDados = dao::Database::OpenDatabase(CaminhoNoDados(ArquivoDados), false, true);
                            BancoDados.Execute("Insert Into Jornadas (Cod_Jornada, Descricao) Values (8, 'Noite');"); },
-         "ERRO", gui::Icon::Critical, "O arquivo de dados está somente para leitura: nada foi gravado.\r\r"},
+         "ERRO", gui::Icon::Critical,
+         "O arquivo de dados está somente para leitura: nada foi gravado.\r\r"
+         "O arquivo, ou a pasta onde ele está, não permite gravação."},
         {"data error", [] { BancoDados.Execute("Insert Into Tabela_Que_Nao_Existe Values (1);"); }, "ERRO",
          gui::Icon::Critical, "Não foi possível concluir a operação.\r\rErro no banco de dados: no such table"},
         {"damaged", [] { throw dao::DaoDamaged("/dados/DADOS32.MDB", "página 7 ilegível"); },

@@ -244,16 +244,23 @@ TEST_F(AAA_FormTest, StandardLoadAndAdjustmentBoxes)
     QLineEdit* ajuste = cartao->Linhas[4].Ajuste;
     EXPECT_TRUE(carga->isEnabled());
 
+    // A text the card cannot read as a number counts nothing and is red,
+    // as an invalid clock time is.
     struct Caso {
         QLineEdit* caixa;
         QString digitado, mostrado;
         Valor valor;
+        bool vermelho;
     };
     const Caso casos[] = {
-        {carga, "-7,5", "7,50", 7.5}, {carga, "7.5", "7,50", 7.5},  {carga, "8", "8", 8.0},
-        {carga, "0", "", {}},         {carga, "abc", "abc", {}},    {carga, "1.0,5", "1.0,5", {}},
-        {ajuste, "0,0", "", {}},      {ajuste, "-1,5", "-1,50", -1.5}, {ajuste, "1.25", "1,25", 1.25},
-        {ajuste, "2", "2", 2.0},      {ajuste, "-3", "-3", -3.0},   {ajuste, "x", "x", {}},
+        {carga, "-7,5", "7,50", 7.5, false},   {carga, "7.5", "7,50", 7.5, false},
+        {carga, "8", "8", 8.0, false},         {carga, "0", "", {}, false},
+        {carga, "abc", "abc", {}, true},       {carga, "1.0,5", "1.0,5", {}, true},
+        {carga, "0.500", "0.500", {}, true},   {carga, "", "", {}, false},
+        {ajuste, "0.500", "0.500", {}, true},  {ajuste, "0,0", "", {}, false},
+        {ajuste, "-1,5", "-1,50", -1.5, false}, {ajuste, "1.25", "1,25", 1.25, false},
+        {ajuste, "x", "x", {}, true},          {ajuste, "2", "2", 2.0, false},
+        {ajuste, "-3", "-3", -3.0, false},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.digitado.toStdString());
@@ -261,13 +268,75 @@ TEST_F(AAA_FormTest, StandardLoadAndAdjustmentBoxes)
         EXPECT_EQ(caso.caixa->text(), caso.mostrado);
         const DiaCartao& dia = cartao->Cartao.Dia(4);
         EXPECT_EQ(caso.caixa == carga ? dia.Jornada_Padrao : dia.Ajuste, caso.valor);
+        EXPECT_EQ(caso.caixa->palette().color(QPalette::Base) == Vermelho, caso.vermelho);
     }
+    // Another month's grid starts without marks.
+    digita(ajuste, QStringLiteral("0.500"));
+    script.answer(gui::Answer::Yes);
+    cartao->ui->Avanca_Mes->click();
+    EXPECT_EQ(cartao->Cartao.MesRef, QStringLiteral("04/2013"));
+    EXPECT_NE(ajuste->palette().color(QPalette::Base), Vermelho);
+    cartao->ui->Volta_Mes->click();
+    digita(ajuste, QString());
 
     // Excused without clock times: the credited cell shows the box's text.
     digita(carga, QStringLiteral("7,5"));
     cartao->Linhas[4].Abonado->setChecked(true);
     EXPECT_EQ(celula(4, Medida::Jornada_Realizada), QStringLiteral("7,50"));
     EXPECT_EQ(total(7, Medida::Jornada_Realizada), QStringLiteral("7,5"));
+}
+
+// A month missing some day records (old data, an interrupted creation):
+// typing on such a day gives it the day off and the load of the schedule at
+// once, and the save its record, so the stored days add up to the stored
+// month; passing through a day without typing leaves it without one.
+TEST_F(AAA_FormTest, TypingOnADayWithoutARecordGivesItOne)
+{
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
+    cartao->close();
+    banco.abre().Execute(QStringLiteral("Delete From Banco_Horas Where Data In ('2013-03-05', '2013-03-06', '2013-03-09');"));
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
+    EXPECT_TRUE(cartao->Linhas[5].Jornada_Padrao->text().isEmpty());
+
+    // Tuesday the 5th, 08:00-17:00 against the schedule's 8 hours.
+    digita(relogio(5, PP_Entrada), QStringLiteral("8"));
+    EXPECT_EQ(cartao->Linhas[5].Jornada_Padrao->text(), QStringLiteral("8"));
+    digita(relogio(5, PP_Saida), QStringLiteral("17"));
+    EXPECT_EQ(celula(5, Medida::Jornada_Diferenca), QStringLiteral("1"));
+    // Saturday the 9th is a day off on the schedule: its overtime is all at 100 %.
+    digita(relogio(9, PP_Entrada), QStringLiteral("8"));
+    digita(relogio(9, PP_Saida), QStringLiteral("10"));
+    EXPECT_EQ(cartao->Linhas[9].Folga->text(), QStringLiteral("Sim"));
+    EXPECT_EQ(celula(9, Medida::Jornada_Diferenca), QStringLiteral("2"));
+    // Wednesday the 6th: through its boxes without typing.
+    for (QLineEdit* caixa : cartao->Linhas[6].Relogio)
+        digita(caixa, QString());
+    EXPECT_EQ(total(7, Medida::Saldo), QStringLiteral("3,00"));
+    cartao->close();
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join('|').toStdString();
+
+    dao::Database dados = banco.abre();
+    EXPECT_EQ(dados.scalar(QStringLiteral(
+                  "Select group_concat(Data || ' ' || Semana_Dia || ' ' || Semana_Nr || ' ' || Folga || ' ' || "
+                  "ifnull(Jornada_Padrao, '-') || ' ' || PP_Entrada || ' ' || TP_Saida || ' ' || Saldo, ', ') "
+                  "From (Select * From Banco_Horas Where Data In ('2013-03-05', '2013-03-06', '2013-03-09') "
+                  "Order By Data);")),
+              QStringLiteral("2013-03-05 Ter 2 0 8.0 08:00  1.0, 2013-03-09 Sab 2 1 - 08:00  3.0"));
+    // The statement's days add up to its month totals.
+    for (const char* medida : {"Jornada_Diurna", "Jornada_Realizada", "Jornada_Diferenca"}) {
+        SCOPED_TRACE(medida);
+        EXPECT_EQ(dados.scalar(QStringLiteral("Select total(%1) From Banco_Horas Where Data Like '2013-03-%';")
+                                   .arg(QLatin1String(medida)))
+                      .toDouble(),
+                  dados.scalar(QStringLiteral("Select %1 From Acumulado Where Mes = '03';").arg(QLatin1String(medida) + '7'))
+                      .toDouble());
+    }
+    EXPECT_EQ(dados.scalar(QStringLiteral("Select Jornada_Realizada7 From Acumulado Where Mes = '03';")).toDouble(), 11);
+
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
+    EXPECT_EQ(relogio(5, PP_Saida)->text(), QStringLiteral("17:00"));
+    EXPECT_EQ(cartao->Linhas[9].Folga->text(), QStringLiteral("Sim"));
+    EXPECT_EQ(total(7, Medida::Saldo), QStringLiteral("3,00"));
 }
 
 TEST_F(AAA_FormTest, MovingToAnotherMonthSavesTheMonthShown)
@@ -469,7 +538,10 @@ TEST_F(AAA_FormTest, ASaveOverAMonthChangedElsewhereAsksFirst)
     digita(relogio(12, PP_Saida), QStringLiteral("17"));
     banco.abre().Execute(QStringLiteral("Update Banco_Horas Set Jornada_Padrao = 7, Jornada_Realizada = 12.36, "
                                         "Jornada_Diferenca = 5.36, Saldo = -520 Where Data = '2013-03-12';"));
-    const QString pergunta = QStringLiteral("O mês foi alterado em outra estação depois de aberto. Gravar mesmo assim?");
+    const QString pergunta = QStringLiteral(
+        "O mês foi alterado em outra estação depois de aberto.\r\rSe gravar, o que a outra estação mudou neste mês, "
+        "inclusive as cargas novas de um Modelo de Jornada alterado, será substituído pelo que este cartão mostra."
+        "\r\rGravar mesmo assim?");
 
     script.answer(gui::Answer::No);
     script.answer(gui::Answer::No);

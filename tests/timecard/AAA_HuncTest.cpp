@@ -57,6 +57,34 @@ TEST_F(AAA_HuncTest, ListsActiveEmployeesOfAllCompaniesOrOfTheChosenOne)
     EXPECT_FALSE(BancoDados.isOpen());
 }
 
+// Two employees of one name: each shows his code, and "ABRIR" opens the
+// chosen one's card.
+TEST_F(AAA_HuncTest, NamesakesShowTheirCodes)
+{
+    banco.abre().Execute(QStringLiteral("Insert Into Funcionarios (Cod_Funcionario, Nome, Cod_Empresa, Cod_Jornada, "
+                                        "Ativo) Values (14, 'Maria Souza', 54321, 0, 1), (15, 'Maria Souza', 1, 1, 0);"));
+    AAA_Hunc seletor;
+    EXPECT_EQ(itens(seletor.ui->Cbo_Funcionario),
+              (QStringList{"Ana Lima", "Bruno Alves", "Maria Souza (cód. 10)", "Maria Souza (cód. 14)"}));
+    // Within one company (the inactive namesake is not listed) the name stands alone.
+    seletor.ui->Cbo_Empresa->setCurrentIndex(2);
+    EXPECT_EQ(itens(seletor.ui->Cbo_Funcionario), QStringList{"Maria Souza"});
+
+    seletor.ui->Cbo_Empresa->setCurrentIndex(0);
+    selecionaFuncionario(seletor, QStringLiteral("Maria Souza (cód. 14)"));
+    script.answer(gui::Answer::Yes);
+    script.input(QStringLiteral("03/2013"));
+    int codigo = 0;
+    QString titulo;
+    testing_support::aoAbrirCartao([&](AAA_Form& cartao) {
+        codigo = cartao.Cartao.CodFuncionario;
+        titulo = cartao.windowTitle();
+    });
+    seletor.ui->Abrir->click();
+    EXPECT_EQ(codigo, 14);
+    EXPECT_EQ(titulo, QStringLiteral("Maria Souza (cód. 14)"));
+}
+
 TEST_F(AAA_HuncTest, WithoutCompaniesAllActiveEmployeesAreListed)
 {
     banco.abre().Execute(QStringLiteral("Delete From Empresas;"));

@@ -166,10 +166,11 @@ TEST_F(RecalculoLote, FalhaNoMeioDesfazTodosOsMeses)
 
 // The batch reads the stored days as the card does where the readers could
 // drift: loads and adjustments of 0, empty and Null clock texts, a Null week
-// or weekday, the first and last days of months, a missing day. Both
-// employees, on a schedule and without one, on two copies of the same data:
-// the card's saves of 01 to 03/2013 on one, the batch on the other. The run
-// stops at the month without days (04) and writes nothing of 05.
+// or weekday, the first and last days of months, missing days, days the card
+// typed on that had no record. Both employees, on a schedule and without
+// one, on two copies of the same data: the card's saves of 01 to 03/2013 on
+// one, the batch on the other. The run stops at the month without days (04)
+// and writes nothing of 05.
 TEST_F(RecalculoLote, LeOsDiasComoOCartaoNasLinhasDeRisco)
 {
     banco.Execute(QStringLiteral("UPDATE Empresas SET Considera_Feriados = 0"));
@@ -196,7 +197,33 @@ TEST_F(RecalculoLote, LeOsDiasComoOCartaoNasLinhasDeRisco)
     };
     for (const char* risco : riscos)
         banco.Execute(QStringLiteral("UPDATE Banco_Horas SET ") + QLatin1String(risco));
-    banco.Execute(QStringLiteral("DELETE FROM Banco_Horas WHERE Data = '2013-03-10'"));
+    banco.Execute(QStringLiteral("DELETE FROM Banco_Horas WHERE Data IN ('2013-02-12', '2013-02-20', '2013-03-10', "
+                                 "'2013-03-17')"));
+    // Typed on the card: Tuesday 12/02 (a load of 6 typed for the one
+    // without a schedule) and Sunday 10/03, a day off on the schedule.
+    for (const int codigo : {10, 11}) {
+        for (const auto& [mesRef, d] : {std::pair{"02/2013", 12}, std::pair{"03/2013", 10}}) {
+            CartaoMes cartao = NovoCartao(LeFuncionario(codigo, banco), QString::fromLatin1(mesRef));
+            MesAberto mes = AbreCartao(cartao, banco);
+            DiaCartao& dia = cartao.Dia(d);
+            dia.PP_Entrada = QStringLiteral("07:00");
+            dia.PP_Saida = QStringLiteral("16:30");
+            if (codigo == 11 && d == 12)
+                dia.Jornada_Padrao = 6.0;
+            ASSERT_TRUE(DiaDigitado(cartao, mes, d));
+            EXPECT_FALSE(DiaDigitado(cartao, mes, d));
+            CalculaDia(cartao, dia);
+            TotalizaMes(cartao);
+            ASSERT_EQ(GravaMes(cartao, mes, banco), Gravacao::Gravado);
+        }
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT group_concat(Cod_Funcionario || ' ' || Data || ' ' || Semana_Dia || ' ' || "
+                                   "Semana_Nr || ' ' || Folga || ' ' || ifnull(Jornada_Padrao, '-'), ', ') FROM "
+                                   "(SELECT * FROM Banco_Horas WHERE Data IN ('2013-02-12', '2013-02-20', "
+                                   "'2013-03-10', '2013-03-17') ORDER BY Cod_Funcionario, Data)"))
+                  .toString(),
+              QStringLiteral("10 2013-02-12 Ter 3 0 8.0, 10 2013-03-10 Dom 3 1 -, "
+                             "11 2013-02-12 Ter 3 0 6.0, 11 2013-03-10 Dom 3 0 -"));
 
     const QString copia = pasta.filePath(QStringLiteral("LOTE.MDB"));
     ASSERT_TRUE(QFile::copy(banco.path(), copia));
