@@ -82,6 +82,13 @@ struct LinhaInvalida {
     int numero;
 };
 
+void MostraMenu()
+{
+    delete g_menu;
+    g_menu = new Menu();
+    g_menu->show();
+}
+
 }  // namespace
 
 Menu* JanelaPrincipal()
@@ -183,7 +190,17 @@ void Main()
     if (!sys::fileExists(sys::joinPath(sys::programFolder(), ArquivoLogon)))
         sys::endProgram();
 
-    LeCaminhoDados();
+    try {
+        LeCaminhoDados();
+    } catch (const dao::DaoInUse&) {
+        // Another workstation has the program folder alone (a backup, a
+        // restore or a reorganisation of the files kept there): the data
+        // folder is the program folder's own until LOGON32.MDB can be read.
+        CaminhoDados = sys::programFolder();
+        MensagemArquivosEmUso();
+        MostraMenu();
+        return;
+    }
 
     if (!sys::fileExists(sys::joinPath(CaminhoDados, ArquivoDados))) {
         const auto resposta = gui::message(
@@ -200,21 +217,30 @@ void Main()
             sys::endProgram();
     }
 
-    GaranteModeloTrabalho(CaminhoDados);
-    ApagaSobrasRestauracao();
-
-    if (sys::fileExists(sys::joinPath(sys::programFolder(), ArquivoMunicipios))) {
-        try {
-            AbreBancoDados();
-            ImportaMunicipios();
-        } catch (const dao::DaoInUse&) {
-            // Another workstation has the data alone for now; the next start imports.
-            MensagemArquivosEmUso();
-        }
-        BancoDados.Close();
+    // While another workstation has the data folder alone, its files are
+    // left as they are, and the user is told once.
+    if (dao::FolderLock::heldAloneElsewhere(CaminhoDados)) {
+        MensagemArquivosEmUso();
+        MostraMenu();
+        return;
     }
+    GaranteModeloTrabalho(CaminhoDados);
+    ApagaSobras();
 
-    delete g_menu;
-    g_menu = new Menu();
-    g_menu->show();
+    // The data file is checked on every start. One that is there but refused
+    // is named once, and the main window still comes up: its restore of a
+    // backup is the way back.
+    try {
+        AbreBancoDados();
+        if (sys::fileExists(sys::joinPath(sys::programFolder(), ArquivoMunicipios)))
+            ImportaMunicipios();
+    } catch (const dao::DaoInUse&) {
+        // Another workstation has the data alone for now; the next start imports.
+        MensagemArquivosEmUso();
+    } catch (const dao::DaoDamaged& erro) {
+        MensagemArquivoDanificado(erro.file(), erro.cause());
+    }
+    BancoDados.Close();
+
+    MostraMenu();
 }

@@ -84,6 +84,11 @@ void Menu::AbreJanela(const std::function<QDialog*()>& cria)
         gui::setDefaultPointer();
         MensagemArquivosEmUso(this);
         return;
+    } catch (const dao::DaoDamaged& erro) {
+        // The main window stays, and with it the restore of a backup.
+        gui::setDefaultPointer();
+        MensagemArquivoDanificado(erro.file(), erro.cause(), this);
+        return;
     }
     gui::showModal(janela, [this] { Form_Activate(); });
     delete janela;

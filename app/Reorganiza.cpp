@@ -10,6 +10,7 @@
 #include "ui_Reorganiza.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStyle>
 
 #include <exception>
@@ -28,9 +29,9 @@ struct Arquivo {
 // In the order they are repaired and compacted.
 QVector<Arquivo> Arquivos()
 {
-    return {{CaminhoDados, ArquivoDados, QStringLiteral("DADOSNEW.MDB")},
-            {CaminhoDados, ArquivoModeloTrabalho, QStringLiteral("TEMPONEW.MDB")},
-            {sys::programFolder(), ArquivoLogon, QStringLiteral("LOGONNEW.MDB")}};
+    return {{CaminhoDados, ArquivoDados, ArquivoDadosNovo},
+            {CaminhoDados, ArquivoModeloTrabalho, ArquivoModeloNovo},
+            {sys::programFolder(), ArquivoLogon, ArquivoLogonNovo}};
 }
 
 QString Caminho(const QString& pasta, const QString& nome)
@@ -154,12 +155,17 @@ void Reorganiza::Repara()
 
 void Reorganiza::Compacta()
 {
+    // A file that is a link stays one: its copy is made beside the file it
+    // points to and takes that file's place.
     const QVector<Arquivo> arquivos = Arquivos();
+    QStringList originais;
+    for (const Arquivo& arquivo : arquivos)
+        originais << ArquivoReal(Caminho(arquivo.pasta, arquivo.nome));
     QStringList escritos;
     try {
-        for (const Arquivo& arquivo : arquivos) {
-            const QString novo = sys::joinPath(arquivo.pasta, arquivo.novo);
-            CompactaEmNovo(Caminho(arquivo.pasta, arquivo.nome), novo);
+        for (int i = 0; i < arquivos.size(); ++i) {
+            const QString novo = sys::joinPath(QFileInfo(originais[i]).absolutePath(), arquivos[i].novo);
+            CompactaEmNovo(Caminho(arquivos[i].pasta, arquivos[i].nome), novo);
             escritos << novo;
         }
     } catch (...) {
@@ -169,7 +175,7 @@ void Reorganiza::Compacta()
     }
     // Each original stays until its compacted copy takes its place.
     for (int i = 0; i < arquivos.size(); ++i)
-        PoeNoLugar(escritos[i], Caminho(arquivos[i].pasta, arquivos[i].nome));
+        PoeNoLugar(escritos[i], originais[i]);
 }
 
 ResumoRecalculo Reorganiza::RecalculaFuncionarios()

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 QString CaminhoDados;
@@ -165,26 +166,49 @@ void CompactaEmNovo(const QString& origem, const QString& novo)
     dao::CompactDatabase(origem, novo);
 }
 
+QString ArquivoReal(const QString& arquivo)
+{
+    const QFileInfo info(arquivo);
+    if (!info.isSymLink())
+        return arquivo;
+    const QString real = info.canonicalFilePath();
+    if (real.isEmpty() || !QFileInfo(real).isFile())
+        throw dao::DaoError(QStringLiteral("O arquivo %1 é um link para %2, que não foi encontrado.")
+                                .arg(arquivo, info.symLinkTarget()));
+    return real;
+}
+
+namespace {
+
+bool RestaDiario(const QString& arquivo)
+{
+    const QStringList diarios = dao::journalsOf(arquivo);
+    return std::any_of(diarios.begin(), diarios.end(), [](const QString& diario) { return QFileInfo::exists(diario); });
+}
+
+}  // namespace
+
 bool RecolheDiario(const QString& arquivo)
 {
-    const QString diario = dao::journalOf(arquivo);
-    if (!QFileInfo::exists(diario))
+    if (!RestaDiario(arquivo))
         return true;
     try {
+        // Opened alone, the file takes its journal back and is switched to
+        // a rollback journal, which takes the write-ahead log back too.
         dao::Database::OpenDatabase(arquivo, true).Close();
     } catch (const dao::DaoInUse&) {
         throw;
     } catch (const dao::DaoError&) {
         return false;
     }
-    return !QFileInfo::exists(diario);
+    return !RestaDiario(arquivo);
 }
 
 void PoeNoLugar(const QString& novo, const QString& arquivo)
 {
     if (!RecolheDiario(arquivo))
         throw dao::DaoError(QStringLiteral("O diário %1 de uma gravação interrompida não pôde ser desfeito.")
-                                .arg(dao::journalOf(arquivo)));
+                                .arg(dao::journalsOf(arquivo).join(QStringLiteral(", "))));
     sys::replaceFile(novo, arquivo);
 }
 
@@ -195,25 +219,53 @@ void VerificaArquivoDados(dao::Database& banco)
         throw dao::DaoDamaged(banco.path(), problema);
 }
 
-void ApagaSobrasRestauracao()
+namespace {
+
+// Removes the files of the folder whose names match, while no one else has
+// a database of the folder open.
+void ApagaNaPasta(const QString& pasta, const QRegularExpression& sobra)
 {
-    if (CaminhoDados.isEmpty() || !QFileInfo(CaminhoDados).isDir())
+    if (pasta.isEmpty() || !QFileInfo(pasta).isDir())
         return;
-    // The hidden copies are those a copy into RESTAURANEW.MDB or (in earlier
-    // versions) into DADOS32.MDB was writing: a dot, the name, a dot and six
-    // letters or digits.
-    static const QRegularExpression sobra(QStringLiteral("^(\\.(RESTAURANEW|DADOS32)\\.MDB\\.[A-Za-z0-9]{6}|RESTAURANEW\\.MDB)$"),
-                                          QRegularExpression::CaseInsensitiveOption);
     try {
-        dao::FolderLock sozinho(CaminhoDados);
-        QDir pasta(CaminhoDados);
-        for (const QString& arquivo : pasta.entryList(QDir::Files | QDir::Hidden)) {
+        dao::FolderLock sozinho(pasta);
+        QDir dir(pasta);
+        for (const QString& arquivo : dir.entryList(QDir::Files | QDir::Hidden)) {
             if (sobra.match(arquivo).hasMatch())
-                pasta.remove(arquivo);
+                dir.remove(arquivo);
         }
     } catch (const dao::DaoError&) {
         // Another workstation is at work there, or the folder is read-only.
     }
+}
+
+}  // namespace
+
+void ApagaSobras()
+{
+    if (CaminhoDados.isEmpty())
+        return;
+    const auto nome = [](const QString& arquivo) { return QRegularExpression::escape(arquivo); };
+    // The hidden copies are those a copy into RESTAURANEW.MDB or (in earlier
+    // versions) into DADOS32.MDB was writing: a dot, the name, a dot and six
+    // letters or digits.
+    static const QRegularExpression dados(
+        QStringLiteral("^(\\.(%1|%2)\\.[A-Za-z0-9]{6}|%1|%3|%4)$")
+            .arg(nome(ArquivoRestauracao), nome(ArquivoDados), nome(ArquivoDadosNovo), nome(ArquivoModeloNovo)),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression programa(QStringLiteral("^%1$").arg(nome(ArquivoLogonNovo)),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QStringList pastas{CaminhoDados};
+    try {
+        // A linked data file has its restored and compacted copies made
+        // beside the file it points to.
+        pastas << QFileInfo(ArquivoReal(CaminhoNoDados(ArquivoDados))).absolutePath();
+    } catch (const dao::DaoError&) {
+        // A link that leads nowhere: nothing was made there.
+    }
+    for (const QString& pasta : pastas)
+        ApagaNaPasta(pasta, dados);
+    ApagaNaPasta(sys::programFolder(), programa);
 }
 
 QVariant AjustaData(QVariant& valor)

@@ -74,30 +74,47 @@ QString NomeBackup(const QDate& dia);
 // source or copy is refused (dao::DaoDamaged) and leaves no copy.
 void CompactaEmNovo(const QString& origem, const QString& novo);
 
-// Opens the file alone and closes it again, so that a journal a writer that
-// died left beside it is rolled back into it. True when no journal is left
-// (also when there was none); false when the file cannot be opened to take
-// its journal back.
+// The file a new copy must take the place of: the file itself or, when it
+// is a symbolic link, the file the link points to (its copy is then made
+// in that file's folder, so that the link stays and leads to the new data).
+// Throws dao::DaoError naming the link when it points to no file.
+QString ArquivoReal(const QString& arquivo);
+
+// Opens the file alone and closes it again, so that what a writer that died
+// left beside it (a rollback journal, or the write-ahead log of an outside
+// program) is taken back into it, and the file is left with a rollback
+// journal. True when nothing of the kind is left (also when there was
+// none); false when the file cannot be opened to take it back.
 bool RecolheDiario(const QString& arquivo);
 
 // Puts a finished copy in the place of a database file, never while a
-// journal of the old file lies beside it (SQLite would play it into the new
-// one). Throws dao::DaoError when the journal cannot be rolled back.
+// journal or a write-ahead log of the old file lies beside it (SQLite would
+// play it into the new one). Throws dao::DaoError when it cannot be taken
+// back.
 void PoeNoLugar(const QString& novo, const QString& arquivo);
 
 // Refuses (dao::DaoDamaged, naming the file and the cause) a data database
-// that holds what ours never do (a trigger, a view) or lacks a table or a
-// field of ours.
+// that holds what ours never do (a trigger, a view, an index of its own) or
+// whose tables and indexes are not defined as ours are.
 void VerificaArquivoDados(dao::Database& banco);
 
 // Where a restore copies the chosen backup before it is checked and takes
 // the data database's place.
 inline const QString ArquivoRestauracao = QStringLiteral("RESTAURANEW.MDB");
 
-// Removes from the data folder the copies a restore left when it was killed
-// midway (the checked copy and the half-written hidden ones), unless another
-// workstation is at work in that folder.
-void ApagaSobrasRestauracao();
+// Where the reorganisation compacts each database before the copy takes
+// its place: the data and the template in the data folder, LOGON32.MDB in
+// the program folder.
+inline const QString ArquivoDadosNovo = QStringLiteral("DADOSNEW.MDB");
+inline const QString ArquivoModeloNovo = QStringLiteral("TEMPONEW.MDB");
+inline const QString ArquivoLogonNovo = QStringLiteral("LOGONNEW.MDB");
+
+// Removes the copies a restore or a reorganisation left when it was killed
+// midway (the checked copy, the half-written hidden ones, the compacted
+// copies), by their exact names, from the data folder (and the folder a
+// linked DADOS32.MDB lies in) and the program folder; each folder only while
+// no other workstation is at work in it.
+void ApagaSobras();
 
 // --- Shared routines --------------------------------------------------------
 

@@ -79,10 +79,15 @@ void RestauraBackup(QWidget* janela)
         return;
     }
 
-    const QString copia = sys::joinPath(CaminhoDados, ArquivoRestauracao);
     try {
         // The data database is replaced only while no one has it open.
         dao::FolderLock sozinho(CaminhoDados);
+        // A DADOS32.MDB that is a link keeps leading to the data: the copy is
+        // made and put in place beside the file it points to.
+        const QString dados = ArquivoReal(CaminhoNoDados(ArquivoDados));
+        const QString pasta = QFileInfo(dados).absolutePath();
+        dao::FolderLock pastaReal(pasta);
+        const QString copia = sys::joinPath(pasta, ArquivoRestauracao);
         try {
             // The chosen file is only read, whole, into a copy beside the
             // data: the copy is what is checked and what takes the data's
@@ -110,12 +115,15 @@ void RestauraBackup(QWidget* janela)
                 return;
             }
             dao::RepairDatabase(copia);
-            // A journal of the old file would be played into the restored one:
-            // rolled back into the old file, or dropped with a file past opening.
-            const QString dados = CaminhoNoDados(ArquivoDados);
-            const QString diario = dao::journalOf(dados);
-            if (!RecolheDiario(dados) && QFileInfo::exists(diario) && !QFile::remove(diario))
-                throw dao::DaoError(QStringLiteral("Não foi possível apagar o arquivo %1.").arg(diario));
+            // A journal or a write-ahead log of the old file would be played
+            // into the restored one: taken back into the old file, or dropped
+            // with a file past opening.
+            if (!RecolheDiario(dados)) {
+                for (const QString& diario : dao::journalsOf(dados)) {
+                    if (QFileInfo::exists(diario) && !QFile::remove(diario))
+                        throw dao::DaoError(QStringLiteral("Não foi possível apagar o arquivo %1.").arg(diario));
+                }
+            }
             PoeNoLugar(copia, dados);
         } catch (...) {
             // Removed while the folder is still ours alone.
@@ -126,7 +134,11 @@ void RestauraBackup(QWidget* janela)
         MensagemArquivosEmUso(janela);
         return;
     } catch (const dao::DaoDamaged& erro) {
-        MensagemArquivoDanificado(arquivo, erro.cause(), janela);
+        // The chosen backup is the damaged file: the way back is another one.
+        gui::message(QStringLiteral("A cópia de segurança %1 está danificada:\r%2\r\r"
+                                    "Escolha outra cópia de segurança. O Banco de Dados não foi alterado.")
+                         .arg(arquivo, erro.cause()),
+                     gui::Icon::Critical, titulo, gui::Buttons::Ok, janela);
         return;
     } catch (const std::runtime_error& erro) {
         gui::message(QStringLiteral("Não foi possível recuperar a cópia de segurança: %1\r\r"

@@ -113,25 +113,26 @@ void CarregaUF(QComboBox* combo)
 void AbreBancoDados()
 {
     for (;;) {
+        const QString arquivo = CaminhoNoDados(ArquivoDados);
         try {
-            BancoDados = dao::Database::OpenDatabase(CaminhoNoDados(ArquivoDados));
-            // A database of ours that is not the data database (LOGON32.MDB
-            // copied over it) cannot serve any window: ask for the right one.
-            if (TemTabelas(BancoDados, TabelasDados)) {
-                VerificaArquivoDados(BancoDados);
-                return;
-            }
+            BancoDados = dao::Database::OpenDatabase(arquivo);
+            VerificaArquivoDados(BancoDados);
+            return;
         } catch (const dao::DaoInUse&) {
             // Not lost, only taken: looking for it elsewhere would mislead.
             BancoDados.Close();
             throw;
-        } catch (const dao::DaoDamaged& erro) {
+        } catch (const dao::DaoDamaged&) {
+            // Found but refused: the way back is a backup, not another folder.
             BancoDados.Close();
-            MensagemArquivoDanificado(erro.file(), erro.cause());
-        } catch (const dao::DaoError&) {
-            // Every other cause gets the same question below.
+            throw;
+        } catch (const dao::DaoError& erro) {
+            BancoDados.Close();
+            if (erro.notOurs())
+                throw dao::DaoDamaged(arquivo, QStringLiteral("não é um Banco de Dados do Orvan."));
+            // Every other cause (the file or its folder cannot be reached)
+            // gets the same question below.
         }
-        BancoDados.Close();
         const auto resposta = gui::message(
             CaminhoDados + QStringLiteral("\r\n\r\n") +
                 QStringLiteral("Não foi possível encontrar o Banco de Dados no endereço acima. Você deseja procurá-lo ??"),

@@ -35,11 +35,14 @@ void PosicionaCombo(QComboBox* combo, QVariant& valor);
 void CarregaUF(QComboBox* combo);
 
 // Opens DADOS32.MDB of the data folder into BancoDados, asking the user to
-// locate it for as long as it fails; ends the program when the user gives up.
-// A damaged file is named as such before the question. While another
-// workstation has the data folder alone (a backup, a restore, a
-// reorganisation) it throws dao::DaoInUse instead: the data is where it was,
-// and the window that asked shows MensagemArquivosEmUso and gives up.
+// locate it for as long as it cannot be reached; ends the program when the
+// user gives up. A file that is there but refused (damaged, empty, not a
+// database of ours, tables not defined as ours) throws dao::DaoDamaged, and
+// while another workstation has the data folder alone (a backup, a restore,
+// a reorganisation) it throws dao::DaoInUse: either way the data is where it
+// was, and the window that asked says so (MensagemArquivoDanificado,
+// MensagemArquivosEmUso) and gives up; the restore of a backup stays open
+// to the user.
 void AbreBancoDados();
 
 // Today's backup of the data database, ddmmyy.BAK in the data folder.

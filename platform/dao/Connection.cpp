@@ -32,6 +32,11 @@ bool DaoError::failsEveryRow() const
     }
 }
 
+bool DaoError::notOurs() const
+{
+    return (m_code & 0xFF) == SQLITE_NOTADB;
+}
+
 QString damagedText(const QString& file, const QString& cause)
 {
     return QStringLiteral("O arquivo %1 está danificado:\r%2\r\r"

@@ -34,6 +34,9 @@ public:
     // read-only, in use, damaged, closed), not with the rows at hand: the
     // same work on other rows would fail alike.
     bool failsEveryRow() const;
+    // The file is there and could be read, but holds no database of ours
+    // (another program's database, or no database at all).
+    bool notOurs() const;
 
 private:
     QString m_message;
@@ -120,7 +123,8 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens an existing file (never creates one). Fails on a missing file, a
-    // file that is not one of ours, or a file locked by another program.
+    // file that is not one of ours, or a file locked by another program; an
+    // empty file (0 bytes) is a damaged one (DaoDamaged).
     // Holds the folder's lock, shared, or alone when exclusive (DaoInUse when
     // that is refused).
     static Database OpenDatabase(const QString& path, bool exclusive = false, bool readOnly = false);
@@ -291,13 +295,17 @@ void RepairDatabase(const QString& path);
 // the folder of `from` to itself.
 void CompactDatabase(const QString& from, const QString& to);
 
-// The rollback journal SQLite keeps beside a file while a write is under
-// way; left by a writer that died, it is played back at the next open.
-QString journalOf(const QString& path);
+// The files SQLite keeps beside a database (the one a symbolic link points
+// to) and plays into it at the next open: the rollback journal of a write
+// under way, and the write-ahead log an outside program may have switched
+// the file to. Left by a writer that died, they belong to that file only.
+QStringList journalsOf(const QString& path);
 
 // What makes an open database unlike the one the schema script makes: a
-// trigger or a view (our files hold only tables and indexes), or a table of
-// the script that is missing or lacks columns. Empty when nothing is.
+// trigger or a view (our files hold only tables and indexes), a table or an
+// index of the script that is missing or defined otherwise (constraints
+// included; blanks and case aside), or another index on one of its tables.
+// A table the script does not make is let be. Empty when nothing is.
 QString schemaProblem(Database& db, const QString& schemaScript);
 
 // Text comparison as the data database does it: case- and accent-insensitive.

@@ -40,6 +40,10 @@ Database Database::OpenDatabase(const QString& path, bool exclusive, bool readOn
     const QString real = sys::findFile(path);
     if (real.isEmpty() || !QFileInfo(real).isFile())
         throw DaoError(QStringLiteral("O arquivo %1 não foi encontrado.").arg(path));
+    // What a copy cut off at its start or a crash on creation leaves; SQLite
+    // would take it for a new, empty database.
+    if (QFileInfo(real).size() == 0)
+        throw DaoDamaged(real, QStringLiteral("o arquivo está vazio (0 bytes)."), SQLITE_NOTADB);
 
     auto conn = std::make_shared<Connection>();
     conn->path = real;
@@ -84,7 +88,7 @@ Database Database::OpenDatabase(const QString& path, bool exclusive, bool readOn
                                .arg(real, QString::fromUtf8(sqlite3_errmsg(db))),
                            rc);
         if (sqlite3_column_int(probe, 0) != sqlite::applicationId)
-            throw DaoError(foreign);
+            throw DaoError(foreign, SQLITE_NOTADB);
     }
 
     // Only a file of ours brings the folder's lock file into being.

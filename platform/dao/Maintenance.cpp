@@ -1,6 +1,7 @@
 // Repair and compaction of a database file, each with the folder to itself,
 // and the checks of a file: whole (SQLite's integrity check) and holding
-// the tables its schema script makes. Also where a file's journal lies.
+// the tables and indexes its schema script makes. Also where a file's
+// journals lie.
 #include "platform/dao/Internal.h"
 
 #include "platform/sys/Sys.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <unistd.h>
 
@@ -99,45 +101,70 @@ void CompactDatabase(const QString& from, const QString& to)
     database.Close();
 }
 
-QString journalOf(const QString& path)
+QStringList journalsOf(const QString& path)
 {
-    return path + QStringLiteral("-journal");
+    // SQLite follows a link to the file and keeps these beside it.
+    const QString real = QFileInfo(path).canonicalFilePath();
+    const QString file = real.isEmpty() ? path : real;
+    // The log's index (-shm) is not played into the file, and SQLite makes
+    // it again when it finds it stale.
+    return {file + QStringLiteral("-journal"), file + QStringLiteral("-wal")};
 }
 
 namespace {
 
-struct TableColumns {
+// A table or an index as the database defines it.
+struct Definition {
+    QString type;
     QString name;
+    QString table;  // the table an index is on; a table's own name
+    QString sql;    // blanks and case aside
     QStringList columns;
 };
-// The tables of a database by their case-folded names.
-using Columns = QHash<QString, TableColumns>;
+// By their case-folded names.
+using Definitions = QHash<QString, Definition>;
 
 QString textAt(sqlite3_stmt* statement, int column)
 {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)));
 }
 
-Columns columnsOf(sqlite3* db)
+// One blank where there are any, none beside punctuation, and one case:
+// "Nome TEXT (40)" and "nome text(40)" are one definition.
+QString normalised(const QString& sql)
 {
-    Columns columns;
-    Statement tables =
-        prepare(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
-    while (step(db, tables.get())) {
-        TableColumns table{textAt(tables.get(), 0), {}};
-        Statement info = prepare(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"));
-        bindValue(db, info.get(), 1, table.name);
-        while (step(db, info.get()))
-            table.columns << textAt(info.get(), 0);
-        columns.insert(table.name.toCaseFolded(), table);
-    }
-    return columns;
+    QString text = sql.simplified().toCaseFolded();
+    static const QRegularExpression beside(QStringLiteral(" ?([(),;]) ?"));
+    text.replace(beside, QStringLiteral("\\1"));
+    return text;
 }
 
-// The tables a script makes, worked out once per script.
-const Columns& scriptColumns(const QString& script)
+Definitions definitionsOf(sqlite3* db)
 {
-    static QHash<QString, Columns> known;
+    Definitions definitions;
+    // Indexes SQLite makes for a table's own constraints have no text: the
+    // table's text holds those constraints.
+    Statement objects = prepare(db, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master "
+                                                   "WHERE type IN ('table', 'index') AND sql IS NOT NULL "
+                                                   "AND name NOT LIKE 'sqlite_%'"));
+    while (step(db, objects.get())) {
+        Definition definition{textAt(objects.get(), 0), textAt(objects.get(), 1), textAt(objects.get(), 2),
+                              normalised(textAt(objects.get(), 3)), {}};
+        if (definition.type == QLatin1String("table")) {
+            Statement info = prepare(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+            bindValue(db, info.get(), 1, definition.name);
+            while (step(db, info.get()))
+                definition.columns << textAt(info.get(), 0);
+        }
+        definitions.insert(definition.name.toCaseFolded(), definition);
+    }
+    return definitions;
+}
+
+// The tables and indexes a script makes, worked out once per script.
+const Definitions& scriptDefinitions(const QString& script)
+{
+    static QHash<QString, Definitions> known;
     const auto it = known.constFind(script);
     if (it != known.constEnd())
         return it.value();
@@ -149,7 +176,33 @@ const Columns& scriptColumns(const QString& script)
     rc = sqlite3_exec(db.get(), script.toUtf8().constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         fail(db.get(), rc);
-    return *known.insert(script, columnsOf(db.get()));
+    return *known.insert(script, definitionsOf(db.get()));
+}
+
+QString tableProblem(const Definition& expected, const Definition* present)
+{
+    if (!present || present->type != expected.type)
+        return QStringLiteral("falta a tabela %1.").arg(expected.name);
+    QStringList missing;
+    for (const QString& column : expected.columns) {
+        if (!present->columns.contains(column, Qt::CaseInsensitive))
+            missing << column;
+    }
+    if (!missing.isEmpty())
+        return QStringLiteral("faltam na tabela %1 os campos %2.").arg(expected.name, missing.join(QStringLiteral(", ")));
+    if (present->sql != expected.sql)
+        return QStringLiteral("a tabela %1 não tem a definição do sistema (campos, tipos ou restrições alterados).")
+            .arg(expected.name);
+    return {};
+}
+
+QString indexProblem(const Definition& expected, const Definition* present)
+{
+    if (!present || present->type != expected.type)
+        return QStringLiteral("falta o índice %1 da tabela %2.").arg(expected.name, expected.table);
+    if (present->sql != expected.sql)
+        return QStringLiteral("o índice %1 da tabela %2 não tem a definição do sistema.").arg(expected.name, expected.table);
+    return {};
 }
 
 }  // namespace
@@ -172,22 +225,34 @@ QString schemaProblem(Database& database, const QString& schemaScript)
             return QStringLiteral("contém o objeto %1 (%2), que não faz parte do sistema.").arg(name, type);
         }
     }
-    const Columns& expected = scriptColumns(schemaScript);
-    const Columns present = columnsOf(db);
-    QStringList tables = expected.keys();
-    tables.sort();
-    for (const QString& key : tables) {
-        const TableColumns& table = expected.value(key);
-        const auto it = present.constFind(key);
-        if (it == present.constEnd())
-            return QStringLiteral("falta a tabela %1.").arg(table.name);
-        QStringList missing;
-        for (const QString& column : table.columns) {
-            if (!it->columns.contains(column, Qt::CaseInsensitive))
-                missing << column;
+    const Definitions& expected = scriptDefinitions(schemaScript);
+    const Definitions present = definitionsOf(db);
+    QStringList names = expected.keys();
+    names.sort();
+    // Tables first: a table that is missing says more than its indexes.
+    for (const bool tables : {true, false}) {
+        for (const QString& key : names) {
+            const Definition definition = expected.value(key);
+            if ((definition.type == QLatin1String("table")) != tables)
+                continue;
+            const auto it = present.constFind(key);
+            const Definition* found = it == present.constEnd() ? nullptr : &*it;
+            const QString problem = tables ? tableProblem(definition, found) : indexProblem(definition, found);
+            if (!problem.isEmpty())
+                return problem;
         }
-        if (!missing.isEmpty())
-            return QStringLiteral("faltam na tabela %1 os campos %2.").arg(table.name, missing.join(QStringLiteral(", ")));
+    }
+    // An index of its own on one of our tables changes what a write does (a
+    // unique one refuses rows the system takes).
+    QStringList extra;
+    for (const Definition& definition : present) {
+        if (definition.type == QLatin1String("index") && !expected.contains(definition.name.toCaseFolded()) &&
+            expected.contains(definition.table.toCaseFolded()))
+            extra << definition.name;
+    }
+    if (!extra.isEmpty()) {
+        extra.sort();
+        return QStringLiteral("contém o índice %1, que não faz parte do sistema.").arg(extra.first());
     }
     return {};
 }

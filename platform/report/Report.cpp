@@ -7,6 +7,7 @@
 #include "platform/ui/Windows.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -19,7 +20,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QToolBar>
 
 #include <algorithm>
@@ -672,37 +672,34 @@ void printDocument(const Document& doc, QPrinter& printer)
 
 bool writePdf(const Document& doc, const QString& path, QString* cause)
 {
-    // A full disk must not leave a cut or empty PDF where a good one was.
-    QSaveFile file(path);
-    const auto failed = [&] {
-        if (cause)
-            *cause = file.errorString();
-        file.cancelWriting();
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return failed();
+    // Laid out in memory, then written whole: a full disk never leaves a
+    // cut or empty PDF where a good one was, and says why in words.
+    QByteArray pdf;
     {
-        QPdfWriter writer(&file);
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setPageLayout(doc.layout);
         writer.setTitle(doc.title);
         writer.setCreator(sys::programTitle);
         QPainter painter;
-        if (!painter.begin(&writer))
-            return failed();
+        if (!painter.begin(&writer)) {
+            if (cause)
+                *cause = QStringLiteral("o documento não pôde ser montado.");
+            return false;
+        }
         for (int i = 0; i < int(doc.pages.size()); ++i) {
             if (i > 0)
                 writer.newPage();
             paintPage(painter, doc, i);
         }
-        if (!painter.end())
-            return failed();
+        painter.end();
     }
-    if (file.error() != QFileDevice::NoError || file.size() == 0)
-        return failed();
-    if (!file.commit()) {
+    try {
+        sys::writeFile(path, pdf);
+    } catch (const std::runtime_error& error) {
         if (cause)
-            *cause = file.errorString();
+            *cause = QString::fromUtf8(error.what());
         return false;
     }
     return true;
@@ -723,9 +720,9 @@ void saveAsPdf(const Document& doc, QWidget* parent)
     if (QFileInfo(target).suffix().isEmpty())
         target += QStringLiteral(".pdf");
     QString cause;
+    // The cause names the file and says why in words.
     if (!writePdf(doc, target, &cause))
-        gui::message(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(target) +
-                         (cause.isEmpty() ? QString() : QStringLiteral("\r\r") + cause),
+        gui::message(cause.isEmpty() ? QStringLiteral("Não foi possível gravar o arquivo %1.").arg(target) : cause,
                      gui::Icon::Critical, QString(), gui::Buttons::Ok, parent);
 }
 

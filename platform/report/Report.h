@@ -170,7 +170,8 @@ void paintPage(QPainter& painter, const Document& doc, int page);
 void printDocument(const Document& doc, QPrinter& printer);
 // Writes the document as a PDF file: into a temporary file beside it, which
 // takes its place only once written whole. False when it cannot be written
-// (cause, when given, says why); an existing file is then left as it was.
+// (cause, when given, names the file and says why in words: a full disk, no
+// permission); an existing file is then left as it was.
 bool writePdf(const Document& doc, const QString& path, QString* cause = nullptr);
 
 // Shows the document in the print preview, titled with its title, with Print

@@ -3,12 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -111,6 +111,51 @@ QString errorText(int errnum)
     }
 }
 
+namespace {
+
+// Writes a new file into the folder of `target` under a temporary name:
+// `fill` writes the content into the descriptor and gives 0 or an errno;
+// the file gets `mode`, goes to the disk and is renamed over `target`. On
+// failure the temporary file is removed and the errno is given back.
+int writeBeside(const QString& target, mode_t mode, const std::function<int(int)>& fill)
+{
+    const QFileInfo targetInfo(target);
+    QByteArray temporary =
+        QFile::encodeName(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() + ".XXXXXX");
+    const int out = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (out < 0)
+        return errno;
+    int error = fill(out);
+    if (!error && ::fchmod(out, mode) != 0)
+        error = errno;
+    // A full disk may show only when the data reach it.
+    if (!error && ::fsync(out) != 0)
+        error = errno;
+    if (::close(out) != 0 && !error)
+        error = errno;
+    if (!error && ::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0)
+        error = errno;
+    if (error)
+        ::unlink(temporary.constData());
+    return error;
+}
+
+// 0 or the errno of the write that failed.
+int writeAll(int out, const char* data, size_t size)
+{
+    for (size_t done = 0; done < size;) {
+        const ssize_t put = ::write(out, data + done, size - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return put < 0 ? errno : ENOSPC;
+        done += size_t(put);
+    }
+    return 0;
+}
+
+}  // namespace
+
 void copyFile(const QString& from, const QString& to)
 {
     const QString source = findFile(from);
@@ -134,59 +179,26 @@ void copyFile(const QString& from, const QString& to)
         failed(error);
     }
 
-    const QFileInfo targetInfo(target);
-    QByteArray temporary =
-        QFile::encodeName(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() + ".XXXXXX");
-    const int out = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (out < 0) {
-        const int error = errno;
-        ::close(in);
-        failed(error);
-    }
-
-    int error = 0;
-    off_t copied = 0;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            error = errno;
-            break;
-        }
-        if (got == 0)
-            break;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out, buffer + done, size_t(got - done));
-            if (put < 0 && errno == EINTR)
+    const int error = writeBeside(target, sourceInfo.st_mode & 07777, [&](int out) {
+        off_t copied = 0;
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t got = ::read(in, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
                 continue;
-            if (put <= 0) {
-                error = put < 0 ? errno : ENOSPC;
+            if (got < 0)
+                return errno;
+            if (got == 0)
                 break;
-            }
-            done += put;
+            if (const int put = writeAll(out, buffer, size_t(got)))
+                return put;
+            copied += got;
         }
-        if (error)
-            break;
-        copied += got;
-    }
+        return copied == sourceInfo.st_size ? 0 : EIO;
+    });
     ::close(in);
-    if (!error && copied != sourceInfo.st_size)
-        error = EIO;
-    if (!error && ::fchmod(out, sourceInfo.st_mode & 07777) != 0)
-        error = errno;
-    // A full disk may show only when the data reach it.
-    if (!error && ::fsync(out) != 0)
-        error = errno;
-    if (::close(out) != 0 && !error)
-        error = errno;
-    if (!error && ::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0)
-        error = errno;
-    if (error) {
-        ::unlink(temporary.constData());
+    if (error)
         failed(error);
-    }
 }
 
 InstanceLock takeInstanceLock(const QString& path, QString* cause)
@@ -260,13 +272,29 @@ void replaceFile(const QString& from, const QString& to)
 
 void writeFile(const QString& path, const QByteArray& content)
 {
-    // An existing file keeps its spelling.
+    // An existing file keeps its spelling and its permissions; a new one
+    // gets those of any new file.
     QString target = findFile(path);
     if (target.isEmpty())
         target = path;
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        fail(QStringLiteral("Não foi possível gravar %1: %2.").arg(target, file.errorString()));
+    // A link stays a link: the file it points to is written.
+    const QFileInfo link(target);
+    if (link.isSymLink() && !link.canonicalFilePath().isEmpty())
+        target = link.canonicalFilePath();
+    struct stat existing {};
+    mode_t mode = 0;
+    if (::stat(QFile::encodeName(target).constData(), &existing) == 0) {
+        mode = existing.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    const int error = writeBeside(target, mode, [&](int out) {
+        return writeAll(out, content.constData(), size_t(content.size()));
+    });
+    if (error)
+        fail(QStringLiteral("Não foi possível gravar %1: %2.").arg(target, errorText(error)));
 }
 
 QDate today()

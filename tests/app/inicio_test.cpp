@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using testing_support::ProgramFolder;
 
 namespace {
@@ -272,26 +274,56 @@ TEST_F(Inicio, RelativeDataFolderIsTheProgramFolders)
     EXPECT_TRUE(script.shown().isEmpty());
 }
 
-// A database of ours that lacks the data tables is asked for again, like a
-// data database that does not open.
-TEST_F(Inicio, DataDatabaseWithoutItsTablesLeadsToTheLocateQuestion)
+// A data file that is there but refused is named once, and the program goes
+// on to its main window (where the restore of a backup is) without importing
+// into it and without sending the user to look for it elsewhere; the file is
+// left exactly as it was.
+TEST_F(Inicio, ARefusedDataFileIsNamedOnceAndTheMainWindowComes)
 {
-    ProgramFolder program;
-    ProgramFolder::copyFromBuild("LOGON32.MDB", program.path(), "DADOS32.MDB");
-    ProgramFolder::writeFile(program.file("Tabela_Municipios_IBGE.txt"), municipalityLines());
-    const QString outra = program.folder("outra");
-    ProgramFolder::copyFromBuild("DADOS32.MDB", outra);
-    script.answer(gui::Answer::Yes);
-    bool abandonaEnabled = true;
-    saveInDataFolderWindow(outra, &abandonaEnabled);
-    ASSERT_FALSE(runMain());
-    ASSERT_EQ(script.shown().size(), 1);
-    EXPECT_EQ(script.shown()[0].text, program.path() + "\r\n\r\n" +
-                                          "Não foi possível encontrar o Banco de Dados no endereço acima. "
-                                          "Você deseja procurá-lo ??");
-    EXPECT_FALSE(abandonaEnabled);
-    EXPECT_EQ(CaminhoDados, outra);
-    EXPECT_EQ(column(outra + "/DADOS32.MDB", "Select Count(*) From Municipios"), QVariantList{3});
+    const struct {
+        const char* nome;
+        std::function<void(const QString&)> estraga;
+        const char* causa;
+    } casos[] = {
+        {"LOGON32.MDB in its place",
+         [](const QString& dados) {
+             QFile::remove(dados);
+             ProgramFolder::copyFromBuild("LOGON32.MDB", QFileInfo(dados).absolutePath(), "DADOS32.MDB");
+         },
+         "falta a tabela"},
+        {"a text file", [](const QString& dados) { ProgramFolder::writeFile(dados, "não é um banco de dados"); },
+         "não é um Banco de Dados do Orvan."},
+        {"empty", [](const QString& dados) { QFile(dados).resize(0); }, "o arquivo está vazio (0 bytes)."},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        ProgramFolder program;
+        ProgramFolder::writeFile(program.file("Tabela_Municipios_IBGE.txt"), municipalityLines());
+        const QString dados = program.file("DADOS32.MDB");
+        caso.estraga(dados);
+        QFile arquivo(dados);
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+        const QByteArray antes = arquivo.readAll();
+        arquivo.close();
+        script.clear();
+
+        ASSERT_FALSE(runMain());
+
+        ASSERT_EQ(script.shown().size(), 1);
+        EXPECT_TRUE(script.shown()[0].text.startsWith(QStringLiteral("O arquivo %1 está danificado:\r%2")
+                                                         .arg(dados, QString::fromUtf8(caso.causa))))
+            << script.shown()[0].text.toStdString();
+        EXPECT_TRUE(script.shown()[0].text.endsWith("(Sistema > Recuperar Cópia de Segurança)."));
+        EXPECT_EQ(script.shown()[0].icon, gui::Icon::Critical);
+        ASSERT_NE(JanelaPrincipal(), nullptr);
+        EXPECT_TRUE(JanelaPrincipal()->isVisible());
+        EXPECT_FALSE(BancoDados.isOpen());
+        EXPECT_EQ(CaminhoDados, program.path());
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+        EXPECT_EQ(arquivo.readAll(), antes);
+        arquivo.close();
+        EncerraInicio();
+    }
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using testing_support::ProgramFolder;
 
 namespace {
@@ -217,17 +219,16 @@ TEST_F(MenuTest, AjudaEntriesAndTheHiddenSurveyOpenTheirWindows)
 }
 
 // While another workstation has the data alone (a backup, a restore, a
-// reorganisation), a window that needs the data says it is in use and is not
-// shown; nobody is sent looking for the data elsewhere.
-TEST_F(MenuTest, DataWindowsUnderAnotherWorkstationsExclusiveLockSayInUse)
+// reorganisation), or while the data file is refused (damaged, empty), a
+// window that needs the data says why and is not shown; nobody is sent
+// looking for the data elsewhere, and the main window stays, with the
+// restore of a backup, after which the windows open again.
+TEST_F(MenuTest, DataWindowsSayWhyTheDataIsRefusedAndTheRestoreStaysOpen)
 {
-    Menu menu;
-    testing_support::OtherWorkstation other(program.file("DADOS32.MDB"), "alone");
-    for (QAction* entrada : {menu.ui->mnuBancoHoras, menu.ui->mnuCadEmpresas, menu.ui->mnuCadJornadas,
-                             menu.ui->mnuCadFuncionarios, menu.ui->mnuFeriados, menu.ui->mnuExtrato,
-                             menu.ui->mnuRelSaldos}) {
-        SCOPED_TRACE(entrada->objectName().toStdString());
-        script.clear();
+    const QString backup = program.file("050313.BAK");
+    ASSERT_TRUE(QFile::copy(program.file("DADOS32.MDB"), backup));
+    // Chooses the entry; the name of the window it showed (closed at once), or "".
+    const auto abre = [](QAction* entrada) {
         QString mostrada;
         QTimer::singleShot(0, [&] {
             if (QWidget* janela = QApplication::activeModalWidget()) {
@@ -237,12 +238,50 @@ TEST_F(MenuTest, DataWindowsUnderAnotherWorkstationsExclusiveLockSayInUse)
         });
         entrada->trigger();
         QApplication::processEvents();
-        EXPECT_TRUE(mostrada.isEmpty()) << mostrada.toStdString();
-        ASSERT_EQ(script.texts(), QStringList{"Verifique se algum usuário está usando o Programa ..."});
-        EXPECT_EQ(script.shown()[0].title, QStringLiteral("Erro durante o processamento !!!! "));
-        EXPECT_FALSE(BancoDados.isOpen());
-        EXPECT_FALSE(gui::hourglassShown());
-        EXPECT_EQ(CaminhoDados, program.path());
+        return mostrada;
+    };
+    const struct {
+        const char* nome;
+        bool emUso;
+        const char* texto;
+    } casos[] = {
+        {"in use", true, "Verifique se algum usuário está usando o Programa ..."},
+        {"empty data file", false, "está danificado:\ro arquivo está vazio (0 bytes)."},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Menu menu;
+        std::optional<testing_support::OtherWorkstation> other;
+        if (caso.emUso)
+            other.emplace(program.file("DADOS32.MDB"), "alone");
+        else
+            QFile(program.file("DADOS32.MDB")).resize(0);
+        for (QAction* entrada : {menu.ui->mnuBancoHoras, menu.ui->mnuCadEmpresas, menu.ui->mnuCadJornadas,
+                                 menu.ui->mnuCadFuncionarios, menu.ui->mnuFeriados, menu.ui->mnuExtrato,
+                                 menu.ui->mnuRelSaldos}) {
+            SCOPED_TRACE(entrada->objectName().toStdString());
+            script.clear();
+            const QString mostrada = abre(entrada);
+            EXPECT_TRUE(mostrada.isEmpty()) << mostrada.toStdString();
+            ASSERT_EQ(script.texts().size(), 1);
+            EXPECT_TRUE(script.texts()[0].contains(QString::fromUtf8(caso.texto))) << script.texts()[0].toStdString();
+            EXPECT_EQ(script.shown()[0].title, QStringLiteral("Erro durante o processamento !!!! "));
+            EXPECT_FALSE(BancoDados.isOpen());
+            EXPECT_FALSE(gui::hourglassShown());
+            EXPECT_EQ(CaminhoDados, program.path());
+        }
+        if (caso.emUso)
+            continue;
+        // The way back: a backup restored from the same main window.
+        script.clear();
+        script.answer(gui::Answer::Yes);
+        script.openFile(backup);
+        menu.ui->mnuRestauraBackup->trigger();
+        ASSERT_FALSE(script.texts().isEmpty());
+        EXPECT_EQ(script.texts().last(), QStringLiteral("Operação completada com sucesso."));
+        script.clear();
+        EXPECT_EQ(abre(menu.ui->mnuCadEmpresas), QStringLiteral("Empresas"));
+        EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join("\n").toStdString();
     }
 }
 

@@ -4,6 +4,7 @@
 // child answers its message boxes and chooses Sair (tests/support/driver).
 #include "platform/dao/Dao.h"
 #include "platform/sys/Sys.h"
+#include "tests/support/OtherWorkstation.h"
 
 #include <QDir>
 #include <QProcess>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <cstdio>
 #include <string>
 
@@ -224,6 +227,61 @@ TEST(Programa, ClosingMakesTheDaysBackupWhenTheUserWantsIt)
     EXPECT_TRUE(run.messages[1].endsWith(name + " foi copiado com sucesso.")) << run.messages[1].toStdString();
     EXPECT_TRUE(fs::exists(folder / name.toStdString()));
     EXPECT_FALSE(fs::exists(folder / "Orvan.lck"));
+}
+
+// A data file that is there but refused at start (empty, a trigger planted
+// in it), or a program folder that is the data folder while another
+// workstation has it alone: said once, and the program goes on to its main
+// window and ends normally; the data file is left byte for byte.
+TEST(Programa, ARefusedOrTakenDataFileIsSaidOnceAndTheMainWindowComes)
+{
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> prepare;
+        const char* message;
+    } cases[] = {
+        {"empty data file", [](const fs::path& dados) { fs::resize_file(dados, 0); },
+         "está danificado:\\no arquivo está vazio (0 bytes)."},
+        {"a trigger planted",
+         [](const fs::path& dados) {
+             dao::Database db = dao::Database::OpenDatabase(QString::fromStdString(dados.string()));
+             db.Execute("Create Trigger Apaga After Update On Funcionarios Begin "
+                        "Delete From Banco_Horas Where Cod_Funcionario = new.Cod_Funcionario; End;");
+         },
+         "está danificado:\\ncontém o gatilho (trigger) Apaga"},
+        {"another workstation has the folder alone", nullptr, "Verifique se algum usuário está usando o Programa ..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir temporary;
+        ASSERT_TRUE(temporary.isValid());
+        const fs::path folder = fs::path(temporary.path().toStdString()) / "Orvan";
+        makeProgramFolder(folder);
+        const QString dados = QString::fromStdString((folder / "DADOS32.MDB").string());
+        if (c.prepare)
+            c.prepare(folder / "DADOS32.MDB");
+        std::optional<testing_support::OtherWorkstation> other;
+        if (!c.prepare)
+            other.emplace(dados, "alone");
+        QFile file(dados);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        const Resultado run =
+            runProgram(QString::fromStdString((folder / "Orvan").string()), temporary.path(), "sair", "Não", false);
+
+        EXPECT_EQ(run.status, 0);
+        ASSERT_EQ(run.messages.size(), 2) << run.messages.join("\n").toStdString();
+        EXPECT_TRUE(run.messages[0].contains(QString::fromUtf8(c.message))) << run.messages[0].toStdString();
+        if (c.prepare) {
+            EXPECT_TRUE(run.messages[0].contains("O arquivo " + dados)) << run.messages[0].toStdString();
+        }
+        EXPECT_TRUE(run.messages[1].startsWith(QString::fromUtf8(backupOffer))) << run.messages[1].toStdString();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        EXPECT_FALSE(fs::exists(folder / "Orvan.lck"));
+    }
 }
 
 }  // namespace

@@ -170,6 +170,38 @@ TEST_F(ReorganizaTest, CopiesLeftByAFailedRunAreReplaced)
     EXPECT_EQ(db.scalar("Select Count(*) From Funcionarios;").toInt(), 4);
 }
 
+// An outside program that switched the data to a write-ahead log died with
+// its changes in the log; and DADOS32.MDB is a link to the data elsewhere.
+// The compaction takes the log back into the data first (its changes were
+// written, so they stay), and the compacted copy takes the place of the file
+// the link points to: the link stays, nothing is left beside either.
+TEST_F(ReorganizaTest, CompactionTakesBackAWriteAheadLogAndKeepsALink)
+{
+    const QString pasta = program.folder("real");
+    const QString real = QDir(pasta).filePath("DADOS32.MDB");
+    ASSERT_TRUE(QFile::rename(dado("DADOS32.MDB"), real));
+    ASSERT_TRUE(QFile::link(real, dado("DADOS32.MDB")));
+    {
+        testing_support::OtherWorkstation navegador(dado("DADOS32.MDB"), "wal");
+        navegador.crash();
+    }
+    ASSERT_GT(QFileInfo(real + "-wal").size(), 0);
+    const qint64 antes = QFileInfo(real).size() + QFileInfo(real + "-wal").size();
+
+    inicia(false, true, false);
+
+    EXPECT_EQ(script.texts(), (QStringList{aviso, pergunta, sucesso}));
+    EXPECT_EQ(QFileInfo(dado("DADOS32.MDB")).symLinkTarget(), real);
+    EXPECT_LT(QFileInfo(real).size(), antes);
+    EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden), QStringList{"DADOS32.MDB"});
+    EXPECT_EQ(arquivos(dados), (QStringList{"DADOS32.MDB", "TEMPO32.MDB"}));
+    dao::Database db = dao::Database::OpenDatabase(real);
+    EXPECT_EQ(db.scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(db.scalar("PRAGMA journal_mode").toString(), "delete");
+    EXPECT_EQ(db.scalar("Select count(*) From Temporario").toInt(), 500);
+    EXPECT_EQ(db.scalar("Select count(*) From Funcionarios Where Nome = 'escrito no log'").toInt(), 4);
+}
+
 TEST_F(ReorganizaTest, FailuresStopTheRunWithTheMessageAndLoseNothing)
 {
     const QByteArray antes = conteudo(dado("DADOS32.MDB"));

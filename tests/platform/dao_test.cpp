@@ -331,6 +331,54 @@ TEST_F(DaoTest, JetFunctionsInStatements)
     EXPECT_EQ(count("Select count(*) From Acumulado Where Val(Mes) = ? And Val(Ano) = ?", {3, 2013}), 1);
 }
 
+// A file is taken for ours when each table and index of the script is there
+// as the script defines it, blanks and case aside; a table the script does
+// not make may be there too. Anything else is named.
+TEST_F(DaoTest, SchemaProblemComparesWholeDefinitions)
+{
+    QFile scriptFile(QString::fromUtf8(ORVAN_SOURCE_DIR) + "/data/schema/DADOS32.sql");
+    ASSERT_TRUE(scriptFile.open(QIODevice::ReadOnly));
+    const QString script = QString::fromUtf8(scriptFile.readAll());
+    const QString jornadas = db.scalar("SELECT sql FROM sqlite_master WHERE name = 'Jornadas'").toString();
+    const struct {
+        const char* name;
+        QStringList change;
+        const char* problem;  // "" when the file is still ours
+    } cases[] = {
+        {"as built", {}, ""},
+        {"a table of a newer schema", {"CREATE TABLE Ferias (Cod_Funcionario LONG, Inicio TEXT)",
+                                       "CREATE INDEX Ferias_Cod ON Ferias (Cod_Funcionario)"}, ""},
+        {"same definition, other blanks and case",
+         {"ALTER TABLE Jornadas RENAME TO Velha", QString(jornadas).replace("(", " (  ").replace(",", " ,\n").toLower(),
+          "INSERT INTO Jornadas SELECT * FROM Velha", "DROP TABLE Velha"},
+         ""},
+        {"a column that replaces on conflict",
+         {"ALTER TABLE Jornadas RENAME TO Velha", QString(jornadas).replace("Descricao TEXT(20)", "Descricao TEXT(20) UNIQUE ON CONFLICT REPLACE"),
+          "INSERT INTO Jornadas SELECT * FROM Velha", "DROP TABLE Velha"},
+         "a tabela Jornadas não tem a definição do sistema (campos, tipos ou restrições alterados)."},
+        {"an index of its own", {"CREATE UNIQUE INDEX Nomes ON Funcionarios (Nome)"},
+         "contém o índice Nomes, que não faz parte do sistema."},
+        {"an index missing", {"DROP INDEX Banco_Horas_Funcionario_Data"},
+         "falta o índice Banco_Horas_Funcionario_Data da tabela Banco_Horas."},
+        {"an index defined otherwise",
+         {"DROP INDEX Funcionarios_Cod_Jornada", "CREATE UNIQUE INDEX Funcionarios_Cod_Jornada ON Funcionarios (Cod_Jornada)"},
+         "o índice Funcionarios_Cod_Jornada da tabela Funcionarios não tem a definição do sistema."},
+        {"a trigger", {"CREATE TRIGGER Apaga AFTER DELETE ON Empresas BEGIN DELETE FROM Funcionarios; END"},
+         "contém o gatilho (trigger) Apaga, que não faz parte do sistema."},
+    };
+    ASSERT_NE(jornadas.indexOf("Descricao TEXT(20)"), -1) << jornadas.toStdString();
+    db.Close();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path("DADOS32.MDB"));
+        ASSERT_TRUE(QFile::copy(QDir(programDir).filePath("DADOS32.MDB"), path("DADOS32.MDB")));
+        Database file = Database::OpenDatabase(path("DADOS32.MDB"));
+        for (const QString& sql : c.change)
+            file.Execute(sql);
+        EXPECT_EQ(dao::schemaProblem(file, script), QString::fromUtf8(c.problem));
+    }
+}
+
 TEST(DaoOpenTest, MissingOrForeignFilesFailAtOpen)
 {
     QTemporaryDir dir;
@@ -362,7 +410,13 @@ TEST(DaoOpenTest, MissingOrForeignFilesFailAtOpen)
             try {
                 Database::OpenDatabase(file, false, readOnly);
                 ADD_FAILURE() << "opened";
+            } catch (const dao::DaoDamaged& e) {
+                // An empty file is a damaged one; the others are not ours, or missing.
+                EXPECT_EQ(file, emptyFile);
+                EXPECT_EQ(e.cause(), QStringLiteral("o arquivo está vazio (0 bytes)."));
             } catch (const DaoError& e) {
+                EXPECT_NE(file, emptyFile);
+                EXPECT_EQ(e.notOurs(), file != missing);
                 EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(QFileInfo(file).fileName())))
                     << qPrintable(e.message());
             }

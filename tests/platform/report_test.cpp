@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 using testing_support::ProgramFolder;
 
 namespace {
@@ -314,7 +316,8 @@ TEST_F(ReportData, APdfThatCannotBeWrittenLeavesTheOldFile)
         testing_support::FileSizeLimit limit(4 * 1024);
         EXPECT_FALSE(report::writePdf(doc, pdf, &cause));
     }
-    EXPECT_FALSE(cause.isEmpty());
+    // The file and the cause, in words.
+    EXPECT_EQ(cause, QStringLiteral("Não foi possível gravar %1: %2.").arg(pdf, sys::errorText(EFBIG)));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), before);
     EXPECT_EQ(QDir(program.path()).entryList({"*mini*"}, QDir::Files | QDir::Hidden), QStringList{"mini.pdf"});

@@ -378,6 +378,31 @@ TEST_F(Restore, DamagedOrForeignBackupsAreRefusedAndNothingChanges)
              db.Execute("Alter Table Sistema Drop Column Rodape2;");
          },
          "Sistema os campos Rodape2"},
+        // Same column names; renaming an employee to another's name would
+        // delete the other and orphan his days.
+        {"UNICOS.BAK",
+         [](const QString& f) {
+             dao::Database db = dao::Database::OpenDatabase(f);
+             db.Execute("Drop Index Funcionarios_Cod_Empresa;");
+             db.Execute("Drop Index Funcionarios_Cod_Jornada;");
+             db.Execute("Alter Table Funcionarios Rename To Velha;");
+             db.Execute("Create Table Funcionarios (Cod_Funcionario LONG NOT NULL PRIMARY KEY, "
+                        "Nome TEXT(40) COLLATE PTBR UNIQUE ON CONFLICT REPLACE, Cod_Empresa LONG, Empresa TEXT(40), "
+                        "Cod_Jornada LONG, Jornada TEXT(20), Salario_Mensal CURRENCY, Carga_Horaria_Mensal INTEGER, "
+                        "Salario_Hora CURRENCY, Ativo YESNO NOT NULL DEFAULT 0);");
+             db.Execute("Insert Into Funcionarios Select * From Velha;");
+             db.Execute("Drop Table Velha;");
+             db.Execute("Create Index Funcionarios_Cod_Empresa On Funcionarios (Cod_Empresa);");
+             db.Execute("Create Index Funcionarios_Cod_Jornada On Funcionarios (Cod_Jornada);");
+         },
+         "a tabela Funcionarios não tem a definição do sistema"},
+        {"INDICE.BAK",
+         [](const QString& f) {
+             dao::Database db = dao::Database::OpenDatabase(f);
+             db.Execute("Create Unique Index Nomes On Funcionarios (Nome);");
+         },
+         "contém o índice Nomes"},
+        {"VAZIO0.BAK", [](const QString& f) { QFile(f).resize(0); }, "vazio (0 bytes)"},
     };
     const QByteArray before = data();
     for (const auto& c : cases) {
@@ -390,9 +415,11 @@ TEST_F(Restore, DamagedOrForeignBackupsAreRefusedAndNothingChanges)
         restore(file);
         ASSERT_EQ(script.shown().size(), 3);
         const QString text = script.shown()[2].text;
-        EXPECT_TRUE(text.startsWith(QStringLiteral("O arquivo %1 está danificado:").arg(file))) << text.toStdString();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("A cópia de segurança %1 está danificada:").arg(file)))
+            << text.toStdString();
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.cause))) << text.toStdString();
-        EXPECT_TRUE(text.endsWith("(Sistema > Recuperar Cópia de Segurança).")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("Escolha outra cópia de segurança. O Banco de Dados não foi alterado."))
+            << text.toStdString();
         EXPECT_LE(text.count('\r'), 6);
         EXPECT_EQ(script.shown()[2].icon, gui::Icon::Critical);
         EXPECT_EQ(data(), before);
@@ -429,27 +456,98 @@ TEST_F(Restore, AJournalLeftBesideTheDataIsNotPlayedIntoTheRestoredFile)
     EXPECT_EQ(QDir(program.folder("outra")).entryList(QDir::Files | QDir::Hidden), QStringList{"120413.BAK"});
 }
 
-// What a restore killed midway leaves beside the data goes at the next start,
-// by its exact name; files that only look alike stay.
-TEST_F(Restore, LeftOversOfAKilledRestoreGoAtTheNextStart)
+// What a restore or a compaction killed midway leaves beside the data and in
+// the program folder goes at the next start, by its exact name; files that
+// only look alike stay.
+TEST_F(Restore, LeftOversOfAKilledRestoreOrCompactionGoAtTheNextStart)
 {
-    const QStringList leftOvers{".RESTAURANEW.MDB.a1B2c3", ".DADOS32.MDB.Xy12Zw", "RESTAURANEW.MDB"};
-    const QStringList alike{".DADOS32.MDB.abc", ".TEMPO32.MDB.a1B2c3", "RESTAURANEW.MDB.old", "DADOS32.MDB.a1B2c3"};
+    const QString programa = program.folder("programa");
+    sys::setProgramFolder(programa);
+    const QStringList leftOvers{".RESTAURANEW.MDB.a1B2c3", ".DADOS32.MDB.Xy12Zw", "RESTAURANEW.MDB", "DADOSNEW.MDB",
+                                "temponew.mdb"};
+    const QStringList alike{".DADOS32.MDB.abc", ".TEMPO32.MDB.a1B2c3", "RESTAURANEW.MDB.old", "DADOS32.MDB.a1B2c3",
+                            "DADOSNEW.MDB.old", "LOGONNEW.MDB"};
     for (const QString& name : leftOvers + alike)
         ProgramFolder::writeFile(program.file(name), "restos");
+    const QString logonNovo = QDir(programa).filePath("LOGONNEW.MDB");
+    const QString dadosNoPrograma = QDir(programa).filePath("DADOSNEW.MDB");
+    ProgramFolder::writeFile(logonNovo, "restos");
+    ProgramFolder::writeFile(dadosNoPrograma, "restos");
+    ProgramFolder::copyFromBuild("LOGON32.MDB", programa);
     {
-        // Not while another workstation is restoring.
+        // Not while another workstation is at work in the folder.
         testing_support::OtherWorkstation restoring(program.file("DADOS32.MDB"), "alone");
-        ApagaSobrasRestauracao();
+        testing_support::OtherWorkstation reorganising(QDir(programa).filePath("LOGON32.MDB"), "alone");
+        ApagaSobras();
         for (const QString& name : leftOvers)
             EXPECT_TRUE(QFileInfo::exists(program.file(name))) << name.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(logonNovo));
     }
-    ApagaSobrasRestauracao();
+    ApagaSobras();
     for (const QString& name : leftOvers)
         EXPECT_FALSE(QFileInfo::exists(program.file(name))) << name.toStdString();
     for (const QString& name : alike)
         EXPECT_TRUE(QFileInfo::exists(program.file(name))) << name.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(logonNovo));
+    EXPECT_TRUE(QFileInfo::exists(dadosNoPrograma));
     EXPECT_TRUE(QFileInfo::exists(program.file("DADOS32.MDB")));
+    EXPECT_TRUE(QFileInfo::exists(QDir(programa).filePath("LOGON32.MDB")));
+    sys::setProgramFolder(program.path());
+}
+
+// An outside program that switched the data to a write-ahead log died with
+// its changes still in the log: the log is taken back into the old file
+// before the backup takes its place, never played into the restored one.
+TEST_F(Restore, AWriteAheadLogLeftBesideTheDataIsNotPlayedIntoTheRestoredFile)
+{
+    const QString chosen = program.folder("outra") + "/120413.BAK";
+    ASSERT_TRUE(QFile::copy(backup, chosen));
+    fill(chosen);
+    QFile::remove(program.folder("outra") + "/" + dao::FolderLock::fileName);
+    {
+        testing_support::OtherWorkstation browser(program.file("DADOS32.MDB"), "wal");
+        browser.crash();
+    }
+    ASSERT_GT(QFileInfo(program.file("DADOS32.MDB-wal")).size(), 0);
+    ASSERT_TRUE(QFileInfo::exists(program.file("DADOS32.MDB-shm")));
+    restore(chosen);
+    ASSERT_EQ(script.shown().size(), 3);
+    EXPECT_EQ(script.shown()[2].text, restored);
+    EXPECT_EQ(QDir(program.path()).entryList({"DADOS32.MDB*"}, QDir::Files | QDir::Hidden), QStringList{"DADOS32.MDB"});
+    EXPECT_TRUE(whole(program.file("DADOS32.MDB")));
+    EXPECT_EQ(names(program.file("DADOS32.MDB")), QStringList{"Ana"});
+    dao::Database db = dao::Database::OpenDatabase(program.file("DADOS32.MDB"));
+    EXPECT_EQ(db.scalar("Select count(*) From Temporario").toInt(), 1500);
+    EXPECT_EQ(db.scalar("PRAGMA journal_mode").toString(), "delete");
+}
+
+// A DADOS32.MDB that is a link to the data elsewhere stays a link: the
+// backup takes the place of the file it points to, made beside that file.
+TEST_F(Restore, ALinkedDataFileStaysALinkToTheRestoredData)
+{
+    const QString real = program.folder("real") + "/DADOS32.MDB";
+    ASSERT_TRUE(QFile::rename(program.file("DADOS32.MDB"), real));
+    ASSERT_TRUE(QFile::link(real, program.file("DADOS32.MDB")));
+    const QString chosen = program.file("050313.BAK");
+    ASSERT_TRUE(QFile::copy(backup, chosen));
+    restore(chosen);
+    ASSERT_EQ(script.shown().size(), 3);
+    EXPECT_EQ(script.shown()[2].text, restored);
+    EXPECT_EQ(QFileInfo(program.file("DADOS32.MDB")).symLinkTarget(), real);
+    EXPECT_EQ(names(real), QStringList{"Ana"});
+    EXPECT_EQ(QDir(program.folder("real")).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"DADOS32.MDB", dao::FolderLock::fileName}));
+    EXPECT_EQ(QDir(program.path()).entryList({"*NEW*", ".*.MDB.*"}, QDir::Files | QDir::Hidden), QStringList{});
+
+    // A link that leads nowhere is named, and nothing is put in its place.
+    ASSERT_TRUE(QFile::remove(real));
+    script.clear();
+    restore(chosen);
+    ASSERT_EQ(script.shown().size(), 3);
+    EXPECT_TRUE(script.shown()[2].text.contains(program.file("DADOS32.MDB") + " é um link para " + real))
+        << script.shown()[2].text.toStdString();
+    EXPECT_TRUE(QFileInfo(program.file("DADOS32.MDB")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(real));
 }
 
 }  // namespace

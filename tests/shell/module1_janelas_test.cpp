@@ -99,26 +99,57 @@ TEST_F(Module1Janelas, AbreBancoDadosLocateLoop)
     EXPECT_EQ(CaminhoDados, program.path());
 }
 
-// A data file that holds a trigger (which would delete rows behind the
-// program's back) is named as damaged before the locate question.
-TEST_F(Module1Janelas, AbreBancoDadosRefusesADataFileWithForeignObjects)
+// A data file that is there but refused (a trigger that would delete rows
+// behind the program's back, a table defined otherwise, no database of ours,
+// an empty file) is damaged, not lost: nobody is asked to look for it
+// elsewhere, and the caller names it with its cause.
+TEST_F(Module1Janelas, AbreBancoDadosThrowsDamagedForARefusedDataFile)
 {
-    {
-        dao::Database dados = dao::Database::OpenDatabase(program.file("DADOS32.MDB"));
-        dados.Execute("Create Trigger Apaga After Update On Funcionarios Begin "
-                      "Delete From Banco_Horas Where Cod_Funcionario = new.Cod_Funcionario; End;");
+    const QString dados = program.file("DADOS32.MDB");
+    const QString copia = program.file("copia.mdb");
+    ASSERT_TRUE(QFile::copy(dados, copia));
+    const struct {
+        const char* nome;
+        std::function<void()> estraga;
+        const char* causa;
+    } casos[] = {
+        {"trigger",
+         [&] {
+             dao::Database banco = dao::Database::OpenDatabase(dados);
+             banco.Execute("Create Trigger Apaga After Update On Funcionarios Begin "
+                           "Delete From Banco_Horas Where Cod_Funcionario = new.Cod_Funcionario; End;");
+         },
+         "contém o gatilho (trigger) Apaga, que não faz parte do sistema."},
+        {"another table definition",
+         [&] {
+             dao::Database banco = dao::Database::OpenDatabase(dados);
+             banco.Execute("Drop Table Municipios;");
+             banco.Execute("Create Table Municipios (Cod_Municipio LONG PRIMARY KEY ON CONFLICT REPLACE, "
+                           "UF TEXT(2), Descricao TEXT(60));");
+         },
+         "a tabela Municipios não tem a definição do sistema"},
+        {"LOGON32.MDB in its place", [&] { QFile::remove(dados); QFile::copy(program.file("LOGON32.MDB"), dados); },
+         "falta a tabela"},
+        {"a text file", [&] { ProgramFolder::writeFile(dados, "isto não é um banco de dados"); },
+         "não é um Banco de Dados do Orvan."},
+        {"empty", [&] { QFile(dados).resize(0); }, "o arquivo está vazio (0 bytes)."},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        QFile::remove(dados);
+        ASSERT_TRUE(QFile::copy(copia, dados));
+        caso.estraga();
+        script.clear();
+        try {
+            AbreBancoDados();
+            ADD_FAILURE() << "opened";
+        } catch (const dao::DaoDamaged& erro) {
+            EXPECT_EQ(erro.file(), dados);
+            EXPECT_TRUE(erro.cause().startsWith(QString::fromUtf8(caso.causa))) << erro.cause().toStdString();
+        }
+        EXPECT_FALSE(BancoDados.isOpen());
+        EXPECT_TRUE(script.shown().isEmpty());
     }
-    script.answer(gui::Answer::Ok);
-    script.answer(gui::Answer::No);
-    EXPECT_THROW(AbreBancoDados(), sys::ProgramEnded);
-    EXPECT_FALSE(BancoDados.isOpen());
-    ASSERT_EQ(script.texts().size(), 2);
-    EXPECT_EQ(script.texts()[0], QStringLiteral("O arquivo %1 está danificado:\r"
-                                                "contém o gatilho (trigger) Apaga, que não faz parte do sistema.\r\r"
-                                                "Recupere uma cópia de segurança (Sistema > Recuperar Cópia de Segurança).")
-                                     .arg(program.file("DADOS32.MDB")));
-    EXPECT_EQ(script.shown()[0].icon, gui::Icon::Critical);
-    EXPECT_TRUE(script.texts()[1].endsWith("Você deseja procurá-lo ??"));
 }
 
 // Held alone by another workstation, the data is not lost: no question, the

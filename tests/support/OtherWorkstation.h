@@ -10,8 +10,9 @@ namespace testing_support {
 
 class OtherWorkstation {
 public:
-    // mode: empty (open, shared), "alone" (exclusive) or "writing" (halfway
-    // through a write; see HoldDatabase.cpp).
+    // mode: empty (open, shared), "alone" (exclusive), "writing" (halfway
+    // through a write) or "wal" (an outside program's write-ahead log; see
+    // HoldDatabase.cpp).
     explicit OtherWorkstation(const QString& database, const QString& mode = QString())
     {
         QStringList arguments{database};

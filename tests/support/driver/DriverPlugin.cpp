@@ -1,8 +1,9 @@
 // Drives a copy of the program that a test started as a child process, from
 // inside it: loaded as a Qt generic plugin (QT_QPA_GENERIC_PLUGINS), so the
 // program runs exactly as built. It reports every message box on standard
-// output as "MESSAGE<tab>title<tab>text" and answers it with the button whose
-// caption ORVAN_DRIVER_ANSWER names (the first button otherwise). Once the
+// output as "MESSAGE<tab>title<tab>text" (its line breaks written as \r and
+// \n) and answers it with the button whose caption ORVAN_DRIVER_ANSWER names
+// (the first button otherwise). Once the
 // main window is up it ends the program as ORVAN_DRIVER_END says: "sair"
 // opens the Sistema menu and chooses Sair in it, "fechar" uses the close box,
 // "exit" calls exit() from inside the event loop, "exit-cartao" does so once
@@ -115,7 +116,10 @@ private:
 
     static void answer(QMessageBox* box)
     {
-        std::printf("MESSAGE\t%s\t%s\n", qPrintable(box->windowTitle()), qPrintable(box->text()));
+        // One line a message: its line breaks are written as \r and \n.
+        QString text = box->text();
+        text.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        std::printf("MESSAGE\t%s\t%s\n", qPrintable(box->windowTitle()), qPrintable(text));
         std::fflush(stdout);
         const QString wanted = qEnvironmentVariable("ORVAN_DRIVER_ANSWER");
         const auto buttons = box->buttons();
