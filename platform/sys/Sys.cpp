@@ -106,18 +106,22 @@ QString errorText(int errnum)
         return QStringLiteral("o disco da pasta é somente de leitura");
     case EFBIG:
         return QStringLiteral("o arquivo excede o tamanho permitido");
+    case EEXIST:
+        return QStringLiteral("já existe um arquivo com esse nome");
     default:
         return QString::fromLocal8Bit(std::strerror(errnum));
     }
 }
 
-void copyFile(const QString& from, const QString& to)
+void copyFile(const QString& from, const QString& to, Existing existing)
 {
     const QString source = findFile(from);
     if (source.isEmpty())
         fail(QStringLiteral("Arquivo não encontrado: %1").arg(from));
     // An existing target keeps its spelling; otherwise take the name as given.
     QString target = findFile(to);
+    if (!target.isEmpty() && existing == Existing::Keep)
+        fail(QStringLiteral("Não foi possível copiar %1 para %2: %3.").arg(source, target, errorText(EEXIST)));
     if (target.isEmpty())
         target = to;
     const auto failed = [&](int errnum) {
@@ -181,8 +185,20 @@ void copyFile(const QString& from, const QString& to)
         error = errno;
     if (::close(out) != 0 && !error)
         error = errno;
-    if (!error && ::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0)
-        error = errno;
+    if (!error) {
+        const QByteArray name = QFile::encodeName(target);
+        if (existing == Existing::Replace) {
+            if (::rename(temporary.constData(), name.constData()) != 0)
+                error = errno;
+        } else if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) != 0) {
+            error = errno;
+            // A file system without that rename: a link takes no existing name either.
+            if (error == EINVAL && ::link(temporary.constData(), name.constData()) == 0) {
+                error = 0;
+                ::unlink(temporary.constData());
+            }
+        }
+    }
     if (error) {
         ::unlink(temporary.constData());
         failed(error);
