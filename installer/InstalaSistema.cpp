@@ -1,23 +1,18 @@
-// The installation sequence: the click of "Instalar o Programa".
+#include "installer/InstalaSistema.h"
+
 #include "installer/Instalacao.h"
 #include "installer/Mapeamento.h"
-#include "installer/Menu.h"
-#include "installer/frmConcuido.h"
-#include "installer/frmImagens.h"
 #include "installer/frmPrincipal.h"
+#include "platform/sys/Registry.h"
 #include "platform/sys/Sys.h"
-#include "platform/ui/Messages.h"
-#include "ui_frmConcuido.h"
-#include "ui_frmPrincipal.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <stdexcept>
 
-using namespace instalacao;
+namespace instalacao {
 
 namespace {
 
@@ -30,6 +25,26 @@ QStringList Lista(const QString& pasta)
 bool TerminaEmDll(const QString& nome)
 {
     return nome.toUpper().endsWith(QLatin1String(".DLL"));
+}
+
+void Mostra(const Instalacao& instalacao, const QString& status, qint16 percentual)
+{
+    if (instalacao.progresso)
+        instalacao.progresso(status, percentual);
+}
+
+void ContaArquivo(Instalacao& instalacao, const QString& status)
+{
+    ++instalacao.ContaArquivos;
+    Mostra(instalacao, status, PercentualArquivos(instalacao.ContaArquivos));
+}
+
+void NaoInstalado(Instalacao& instalacao, const QString& nome, const QString& causa)
+{
+    if (!instalacao.naoInstalados.contains(nome))
+        instalacao.naoInstalados << nome;
+    if (instalacao.causa.isEmpty())
+        instalacao.causa = causa;
 }
 
 // The version rule of the system and run-time files: an installed file is
@@ -49,6 +64,21 @@ void CopiaSeMaisNovo(const QString& fonte, const QString& instalado)
     }
     if (!ArquivoExiste(instalado))
         sys::copyFile(fonte, instalado);
+}
+
+// True when the two files hold the same bytes.
+bool MesmoConteudo(const QString& a, const QString& b)
+{
+    QFile primeiro(a);
+    QFile segundo(b);
+    if (!primeiro.open(QIODevice::ReadOnly) || !segundo.open(QIODevice::ReadOnly) || primeiro.size() != segundo.size())
+        return false;
+    while (!primeiro.atEnd()) {
+        const QByteArray parte = primeiro.read(1 << 20);
+        if (parte.isEmpty() || segundo.read(parte.size()) != parte)
+            return false;
+    }
+    return true;
 }
 
 // The controls registered after the files, with their status texts.
@@ -80,68 +110,62 @@ QString Citado(const QString& caminho)
     return QLatin1Char('"') + caminho + QLatin1Char('"');
 }
 
-// What must be in the destination for Orvan to run there; empty when all is.
-QString FaltaNoDestino(const QString& destino)
-{
-    QStringList faltam;
-    const QString programa = destino + QLatin1Char('/') + ProgramaOrvan;
-    if (!QFileInfo(programa).isFile())
-        faltam << ProgramaOrvan;
-    for (const QString& banco : BancosDeDados) {
-        if (!QFileInfo(destino + QLatin1Char('/') + banco).isFile())
-            faltam << banco;
-    }
-    if (!faltam.isEmpty())
-        return QStringLiteral("A instalação não foi concluída: falta na pasta de destino\n\n%1\n\n%2.")
-            .arg(destino, faltam.join(QStringLiteral(", ")));
-    if (!ProgramaInicia(programa))
-        return QStringLiteral("A instalação não foi concluída: o programa %1 não inicia na pasta de destino\n\n%2")
-            .arg(ProgramaOrvan, destino);
-    return {};
-}
-
 }  // namespace
 
-void frmPrincipal::Label1_Click()
+qint16 PercentualArquivos(int arquivos)
 {
-    const QString fonte = sys::programFolder();
-    const auto daFonte = [&](const QString& sub) { return sys::joinPath(fonte, sub); };
-    bool Reiniciar = false;
-    qint16 ContaArquivos = 0;
+    return static_cast<qint16>(arquivos * 95 / TotalArquivos);
+}
 
-    // 1. Preparation.
-    setVisible(false);
-    m_imagens = new frmImagens(parentWidget());
-    m_imagens->show();
-    MostraStatus(QStringLiteral("Criando diretórios"), 0);
+QString Instalacao::backup() const
+{
+    return destino + QStringLiteral("/Backup");
+}
 
-    // 2. The destination never ends in a separator.
-    QString destino = ui->txtcaminho->text();
+QString NormalizaDestino(const QString& texto)
+{
+    QString destino = texto;
     if (!destino.endsWith(QLatin1Char('/')))
         destino += QLatin1Char('/');
     destino.chop(1);
-    ui->txtcaminho->setText(destino);
-    const QString backup = destino + QStringLiteral("/Backup");
+    return destino;
+}
 
-    // 3. Folders.
+QString RecusaDestino(const QString& destino)
+{
+    for (QChar c : destino) {
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("O nome da pasta de destino tem uma quebra de linha ou outro caractere de "
+                                  "controle:\n\n%1\n\nEscolha uma pasta com um nome válido.")
+                .arg(destino.simplified());
+    }
+    return {};
+}
+
+void CopiaArquivos(Instalacao& instalacao)
+{
+    const QString& destino = instalacao.destino;
+    const auto daFonte = [&](const QString& sub) { return sys::joinPath(instalacao.fonte, sub); };
+    Mostra(instalacao, QStringLiteral("Criando diretórios"), 0);
+
+    // Folders; what a killed run left half-written in Backup goes.
     QDir().mkdir(destino);
-    QDir().mkdir(backup);
+    QDir().mkdir(instalacao.backup());
+    RemoveTemporarios(instalacao.backup());
 
-    // 4. The DAO folder and every level above it.
+    // The DAO folder and every level above it.
     const QStringList NiveisDAO = NiveisCaminho(CaminhoDAO);
     for (qsizetype i = NiveisDAO.size() - 1; i >= 0; --i) {
         if (!NiveisDAO.at(i).isEmpty())
             QDir().mkdir(NiveisDAO.at(i));
     }
 
-    // 5. System files.
+    // System files.
     const QString sistema = QStringLiteral("Copiando arquivos de sistema ");
-    MostraStatus(sistema, 0);
-    ContaArquivos = 0;
+    Mostra(instalacao, sistema, 0);
+    instalacao.ContaArquivos = 0;
     for (const QString& nome : Lista(daFonte(QStringLiteral("WinSys")))) {
-        QApplication::processEvents();
-        ++ContaArquivos;
-        MostraProgresso(sistema, ContaArquivos);
+        ContaArquivo(instalacao, sistema);
         const QString instalado = CaminhoSistema + QLatin1Char('/') + nome;
         try {
             CopiaSeMaisNovo(daFonte(QStringLiteral("WinSys/") + nome), instalado);
@@ -151,132 +175,143 @@ void frmPrincipal::Label1_Click()
             DLLSelfRegister(instalado);
     }
 
-    // 6. Program files; the databases follow apart.
+    // Program files, each one checked; the databases follow apart.
     for (const QString& nome : Lista(daFonte(QStringLiteral("App")))) {
         if (nome.right(4).toUpper() == QLatin1String(".MDB"))
             continue;
-        QApplication::processEvents();
-        ++ContaArquivos;
-        MostraProgresso(QStringLiteral("Copiando Banco de Dados"), ContaArquivos);
-        CopiaArquivo(daFonte(QStringLiteral("App/") + nome), destino + QLatin1Char('/') + nome);
+        ContaArquivo(instalacao, QStringLiteral("Copiando Banco de Dados"));
+        const QString origem = daFonte(QStringLiteral("App/") + nome);
+        const QString alvo = destino + QLatin1Char('/') + nome;
+        try {
+            sys::copyFile(origem, alvo);
+        } catch (const std::runtime_error& erro) {
+            NaoInstalado(instalacao, nome, QString::fromUtf8(erro.what()));
+            continue;
+        }
+        if (!MesmoConteudo(origem, alvo))
+            NaoInstalado(instalacao, nome, QStringLiteral("%1 não é o arquivo da instalação.").arg(alvo));
     }
 
-    // 7. Databases: only when missing, so that a reinstallation keeps the data.
+    // Databases: only when missing, so that a reinstallation keeps the data.
+    // Missing as Orvan looks for them: in any letter case, and a link (even
+    // one to a share that is offline) is there.
     for (const QString& banco : BancosDeDados) {
-        if (!QFileInfo::exists(destino + QLatin1Char('/') + banco))
-            CopiaArquivo(daFonte(QStringLiteral("App/") + banco), destino + QLatin1Char('/') + banco);
+        const QString alvo = destino + QLatin1Char('/') + banco;
+        if (sys::fileExists(alvo))
+            continue;
+        try {
+            sys::copyFile(daFonte(QStringLiteral("App/") + banco), alvo, sys::Existing::Keep);
+        } catch (const std::runtime_error& erro) {
+            NaoInstalado(instalacao, banco, QString::fromUtf8(erro.what()));
+        }
     }
 
-    // 8. Data-access files.
+    // Data-access files.
     QString pastaDAO = NiveisDAO.value(0);
     if (!pastaDAO.endsWith(QLatin1Char('/')))
         pastaDAO += QLatin1Char('/');
     for (const QString& nome : Lista(daFonte(QStringLiteral("Shared")))) {
-        ++ContaArquivos;
-        MostraProgresso(QStringLiteral("Copiando Dao350.dll"), ContaArquivos);
+        ContaArquivo(instalacao, QStringLiteral("Copiando Dao350.dll"));
         CopiaArquivo(daFonte(QStringLiteral("Shared/") + nome), pastaDAO + nome);
         if (TerminaEmDll(nome))
             DLLSelfRegister(pastaDAO + nome);
     }
 
-    // 9. Run-time files: one that cannot be replaced waits for the restart.
+    // Run-time files: one that cannot be replaced waits for the restart.
     for (const QString& nome : Lista(daFonte(QStringLiteral("RunTime")))) {
-        ++ContaArquivos;
-        MostraProgresso(QStringLiteral("Copiando arquivos do vbRun60sp5"), ContaArquivos);
+        ContaArquivo(instalacao, QStringLiteral("Copiando arquivos do vbRun60sp5"));
         const QString origem = daFonte(QStringLiteral("RunTime/") + nome);
         const QString instalado = CaminhoSistema + QLatin1Char('/') + nome;
         try {
             CopiaSeMaisNovo(origem, instalado);
         } catch (const std::runtime_error&) {
-            Prepara(origem, backup, nome);
-            Reiniciar = true;
+            Prepara(origem, instalacao.backup(), nome);
+            instalacao.Reiniciar = true;
         }
         if (TerminaEmDll(nome))
             DLLSelfRegister(instalado);
     }
+}
 
-    // 10. Controls; a failure is not shown.
+QString VerificaInstalacao(const Instalacao& instalacao)
+{
+    const QString programa = instalacao.destino + QLatin1Char('/') + ProgramaOrvan;
+    QStringList faltam = instalacao.naoInstalados;
+    if (!QFileInfo(programa).isFile() && !faltam.contains(ProgramaOrvan))
+        faltam.prepend(ProgramaOrvan);
+    if (!faltam.isEmpty()) {
+        QString texto = QStringLiteral("A instalação não foi concluída. Não foi possível instalar na pasta de "
+                                       "destino\n\n%1\n\n%2 %3.")
+                            .arg(instalacao.destino,
+                                 faltam.size() == 1 ? QStringLiteral("o arquivo") : QStringLiteral("os arquivos"),
+                                 faltam.join(QStringLiteral(", ")));
+        if (!instalacao.causa.isEmpty())
+            texto += QStringLiteral("\n\n") + instalacao.causa;
+        return texto;
+    }
+    if (!ProgramaInicia(programa))
+        return QStringLiteral("A instalação não foi concluída: o programa %1 não inicia na pasta de destino\n\n%2")
+            .arg(ProgramaOrvan, instalacao.destino);
+    return {};
+}
+
+bool RegistraControles(Instalacao& instalacao)
+{
+    // A failed control registration is not shown.
     for (const auto& controle : Controles) {
-        MostraStatus(QString::fromUtf8(controle.status), 95);
+        Mostra(instalacao, QString::fromUtf8(controle.status), 95);
         DllRegisterServer(QString::fromUtf8(controle.controle));
     }
-
-    // 11. The system's short-date format.
-    MostraStatus(QStringLiteral("Configurando a data do sistema"), 97);
-    if (!DefineDataCurta(QStringLiteral("dd/MM/yyyy")))
-        gui::message(QStringLiteral("Erro na definição da data."));
-
-    // 12. Shortcuts.
-    MostraStatus(QStringLiteral("Criando Icones"), 98);
-    const QString& grupo = GrupoProgramas;
-    fCreateShellFolder(grupo);
-    fCreateShellLink(grupo, grupo, destino + QLatin1Char('/') + ProgramaOrvan, QString());
-    fCreateShellLink(grupo, QStringLiteral("Desinstalar o Vek Banco de Horas"),
-                     destino + QLatin1Char('/') + ProgramaDesinstalador, QString());
-    fCreateShellLink(grupo, QStringLiteral("Leia Me"), destino + QStringLiteral("/LeiaMe.txt"), QString());
-    fCreateShellLink(GrupoDesktop, grupo, destino + QLatin1Char('/') + ProgramaOrvan, QString());
-
-    // 13. The report control; when it does not register, its library is
-    // replaced after the restart.
-    MostraStatus(QStringLiteral("Registrando Crystl32.ocx"), 99);
-    if (DllRegisterServer(QStringLiteral("Crystl32.OCX")) != 0) {
-        Reiniciar = true;
-        Prepara(daFonte(QStringLiteral("WinSys/MSVCRT.DLL")), backup, QStringLiteral("MSVCRT.DLL"));
-    }
-
-    // 14. Uninstall entry.
-    RegistraDesinstalacao(destino);
-
-    // 15. Success only when Orvan can run from the destination.
-    const QString falta = FaltaNoDestino(destino);
-    if (!falta.isEmpty()) {
-        gui::message(falta, gui::Icon::Critical);
-        delete m_imagens;
-        m_imagens = nullptr;
-        QDir().rmdir(backup);
-        setVisible(true);
-        return;
-    }
-    MostraStatus(QStringLiteral("Instalação realizada com sucesso"), 100);
-    QApplication::beep();
-
-    if (Reiniciar) {
-        // 16.1 Reinicia runs once at the next start.
-        Chave chave = 0;
-        const QString reinicia = destino + QLatin1Char('/') + ProgramaReinicia;
-        if (CriaChave(HKEY_LOCAL_MACHINE, ChaveExecutaUmaVez, QString(), chave)) {
-            GravaValorChave(chave, ValorExecutaUmaVez, reinicia, false);
-            FechaChave(chave);
-        }
-        QDir().mkpath(QFileInfo(EntradaInicioAutomatico()).path());
-        GravaArquivo(EntradaInicioAutomatico(), EntradaDesktop(ValorExecutaUmaVez, reinicia, QString()).toUtf8());
-        // 16.2 The start-up file, saved once, then holding only the
-        // replacement lines of the staged files; never rewritten when its
-        // copy could not be saved.
-        if (!QFileInfo::exists(CopiaArquivoInicio()) &&
-            (CopiaArquivo(ArquivoInicio(), CopiaArquivoInicio()) || !QFileInfo::exists(ArquivoInicio()))) {
-            QString linhas;
-            for (const QString& nome : LeManifesto(backup)) {
-                const QString instalado = CaminhoSistema + QLatin1Char('/') + nome;
-                linhas += QStringLiteral("Del ") + Citado(instalado) + QStringLiteral("\r\n");
-                linhas += QStringLiteral("Copy ") + Citado(backup + QLatin1Char('/') + nome) + QLatin1Char(' ') +
-                          Citado(instalado) + QStringLiteral("\r\n");
-            }
-            linhas += QStringLiteral("cls\r\n");
-            GravaArquivo(ArquivoInicio(), linhas.toUtf8());
-        }
-        // 16.3 The restart question, then the installer ends.
-        ExecutaEEspera(daFonte(ProgramaPede), {}, 0, true, false);
-        sys::endProgram(0);
-    }
-
-    // 17. Normal end.
-    delete m_imagens;
-    m_imagens = nullptr;
-    QDir().rmdir(backup);
-    auto* concluido = new frmConcuido(parentWidget());
-    concluido->ProgramaExecutar = destino + QLatin1Char('/') + ProgramaOrvan;
-    concluido->show();
-    hide();
-    deleteLater();
+    Mostra(instalacao, QStringLiteral("Configurando a data do sistema"), 97);
+    return DefineDataCurta(QStringLiteral("dd/MM/yyyy"));
 }
+
+void CriaAtalhos(const Instalacao& instalacao)
+{
+    Mostra(instalacao, QStringLiteral("Criando Icones"), 98);
+    fCreateShellFolder(GrupoProgramas);
+    for (const Atalho& atalho : Atalhos)
+        fCreateShellLink(atalho.grupo, atalho.nome, instalacao.destino + QLatin1Char('/') + atalho.alvo, QString());
+}
+
+void RegistraRelatorio(Instalacao& instalacao)
+{
+    // When the report control does not register, its library is replaced
+    // after the restart.
+    Mostra(instalacao, QStringLiteral("Registrando Crystl32.ocx"), 99);
+    if (DllRegisterServer(QStringLiteral("Crystl32.OCX")) != 0) {
+        instalacao.Reiniciar = true;
+        Prepara(sys::joinPath(instalacao.fonte, QStringLiteral("WinSys/MSVCRT.DLL")), instalacao.backup(),
+                QStringLiteral("MSVCRT.DLL"));
+    }
+    RegistraDesinstalacao(instalacao.destino);
+}
+
+void PreparaReinicio(const Instalacao& instalacao)
+{
+    // Reinicia runs once at the next start.
+    Chave chave = 0;
+    const QString reinicia = instalacao.destino + QLatin1Char('/') + ProgramaReinicia;
+    if (CriaChave(HKEY_LOCAL_MACHINE, ChaveExecutaUmaVez, QString(), chave)) {
+        GravaValorChave(chave, ValorExecutaUmaVez, reinicia, false);
+        FechaChave(chave);
+    }
+    QDir().mkpath(QFileInfo(EntradaInicioAutomatico()).path());
+    GravaArquivo(EntradaInicioAutomatico(), EntradaDesktop(ValorExecutaUmaVez, reinicia, QString()).toUtf8());
+    // The start-up file, saved once, then holding only the replacement lines
+    // of the staged files; never rewritten when its copy could not be saved.
+    if (!QFileInfo::exists(CopiaArquivoInicio()) &&
+        (CopiaArquivo(ArquivoInicio(), CopiaArquivoInicio()) || !QFileInfo::exists(ArquivoInicio()))) {
+        QString linhas;
+        for (const QString& nome : LeManifesto(instalacao.backup())) {
+            const QString instalado = CaminhoSistema + QLatin1Char('/') + nome;
+            linhas += QStringLiteral("Del ") + Citado(instalado) + QStringLiteral("\r\n");
+            linhas += QStringLiteral("Copy ") + Citado(instalacao.backup() + QLatin1Char('/') + nome) +
+                      QLatin1Char(' ') + Citado(instalado) + QStringLiteral("\r\n");
+        }
+        linhas += QStringLiteral("cls\r\n");
+        GravaArquivo(ArquivoInicio(), linhas.toUtf8());
+    }
+}
+
+}  // namespace instalacao

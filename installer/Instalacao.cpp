@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <QVector>
 
@@ -359,8 +360,13 @@ bool ExecutaEEspera(const QString& programa, const QStringList& argumentos, int 
 
 bool ProgramaInicia(const QString& programa)
 {
-    if (!QFileInfo(programa).isExecutable())
+    // Only a program that the loader traces without running it: a script or
+    // a static program there would run.
+    QFile arquivo(programa);
+    if (!QFileInfo(programa).isExecutable() || !arquivo.open(QIODevice::ReadOnly) ||
+        !sys::isLinkedLikeThisProgram(arquivo.readAll()))
         return false;
+    arquivo.close();
     QProcess processo;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
@@ -439,6 +445,55 @@ void GravaManifesto(const QString& backup, const QStringList& nomes)
     GravaArquivo(arquivo, (nomes.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
+void RemoveTemporarios(const QString& backup)
+{
+    // sys::copyFile writes ".name.XXXXXX" beside its target, sys::writeFile
+    // "name.XXXXXX"; X is a letter or a digit.
+    const auto remove = [](const QString& pasta, const QString& forma, const QStringList& exceto = {}) {
+        if (pasta.isEmpty())
+            return;
+        const QRegularExpression nome(
+            QRegularExpression::anchoredPattern(forma + QStringLiteral("\\.[A-Za-z0-9]{6}")),
+            QRegularExpression::CaseInsensitiveOption);
+        for (const QFileInfo& info : QDir(pasta).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (!info.isSymLink() && nome.match(info.fileName()).hasMatch() && !exceto.contains(info.fileName()))
+                QFile::remove(info.filePath());
+        }
+    };
+    const QStringList preparados = LeManifesto(backup);
+    // Backup: a staging copy or the manifest's write cut short.
+    remove(backup, QStringLiteral("\\..+"), preparados);
+    // The system folder: Reinicia's copy of a staged file cut short.
+    for (const QString& nome : preparados)
+        remove(CaminhoSistema, QStringLiteral("\\.") + QRegularExpression::escape(nome));
+    // The machine root: the start-up file's backup, its rewrite and its restore.
+    const QString inicio = QRegularExpression::escape(QFileInfo(ArquivoInicio()).fileName());
+    const QString copia = QRegularExpression::escape(QFileInfo(CopiaArquivoInicio()).fileName());
+    remove(QFileInfo(ArquivoInicio()).path(), QStringLiteral("(\\.%1|\\.?%2)").arg(copia, inicio));
+}
+
+QStringList RemoveAtalhos()
+{
+    QStringList ficaram;
+    const auto remove = [&](const QString& entrada) {
+        const QFileInfo info(entrada);
+        if (info.isSymLink() || !info.exists())
+            return;
+        if (!QFile::remove(entrada))
+            ficaram << entrada;
+    };
+    const bool grupoLigado = QFileInfo(PastaDoGrupo(GrupoProgramas)).isSymLink();
+    for (const Atalho& atalho : Atalhos) {
+        if (atalho.grupo != GrupoProgramas || !grupoLigado)
+            remove(EntradaDoAtalho(atalho.grupo, atalho.nome));
+    }
+    remove(EntradaInicioAutomatico());
+    // rmdir: only an empty folder, never what a link points to.
+    if (!grupoLigado)
+        QDir().rmdir(PastaDoGrupo(GrupoProgramas));
+    return ficaram;
+}
+
 // --- Uninstall entry ---------------------------------------------------------------------------------
 
 void RegistraDesinstalacao(const QString& destino)
@@ -482,10 +537,9 @@ bool fCreateShellFolder(const QString& grupo)
 
 bool fCreateShellLink(const QString& grupo, const QString& nome, const QString& alvo, const QString& argumentos)
 {
-    const QString pasta = PastaDoGrupo(grupo);
-    if (!QDir().mkpath(pasta))
+    if (!QDir().mkpath(PastaDoGrupo(grupo)))
         return false;
-    const QString entrada = sys::joinPath(pasta, nome + QStringLiteral(".desktop"));
+    const QString entrada = EntradaDoAtalho(grupo, nome);
     if (!GravaArquivo(entrada, EntradaDesktop(nome, alvo, argumentos).toUtf8()))
         return false;
     // Desktops start only entries that may be executed.

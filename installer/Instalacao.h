@@ -75,6 +75,20 @@ bool GravaArquivo(const QString& caminho, const QByteArray& conteudo);
 QStringList LeManifesto(const QString& backup);
 void GravaManifesto(const QString& backup, const QStringList& nomes);
 
+// Removes the temporary files that a copy or a write cut short (a killed
+// run) left in a Backup folder, in the system folder under the staged
+// names, and beside the start-up file at the machine root; only names of
+// exactly their form.
+void RemoveTemporarios(const QString& backup);
+
+// --- Shortcuts --------------------------------------------------------------------------
+// Removes the shortcuts of the installation (Atalhos) and the restart's
+// autostart entry, then the program group's folder once empty. A link that
+// stands where one of them or the group folder goes was not written by the
+// installation: it is left alone, and never followed. The paths that could
+// not be removed.
+QStringList RemoveAtalhos();
+
 // --- Uninstall entry ---------------------------------------------------------------------
 void RegistraDesinstalacao(const QString& destino);
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QUrl>
 
@@ -67,9 +68,20 @@ QString PastaProgramas()
 QString PastaDoGrupo(const QString& grupo)
 {
     // The desktop, relative to the start menu's programs folder.
-    if (grupo == GrupoDesktop)
+    if (grupo == GrupoDesktop) {
+        if (QDir(sys::machineRoot()) == QDir(QDir::homePath())) {
+            const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+            if (!desktop.isEmpty())
+                return desktop;
+        }
         return sys::joinPath(sys::machineRoot(), QStringLiteral("Desktop"));
+    }
     return sys::joinPath(PastaProgramas(), grupo);
+}
+
+QString EntradaDoAtalho(const QString& grupo, const QString& nome)
+{
+    return sys::joinPath(PastaDoGrupo(grupo), nome + QStringLiteral(".desktop"));
 }
 
 QString EntradaInicioAutomatico()
@@ -80,29 +92,31 @@ QString EntradaInicioAutomatico()
 
 namespace {
 
-// One argument of Exec= as the desktop-entry rules quote it, then escaped
-// once more as a desktop-entry string value.
+// A value of a desktop entry as its string values escape it: a backslash
+// and the breaks a value may hold, so that it stays on its own line.
+QString Valor(QString texto)
+{
+    texto.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    texto.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    texto.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+    texto.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    return texto;
+}
+
+// One argument of Exec=: a literal "%" doubled (it starts the field codes),
+// then quoted whole with its reserved characters escaped. The line as a
+// whole is then escaped as every value is (Valor).
 QString ArgumentoExec(const QString& argumento)
 {
     QString citado = QStringLiteral("\"");
     for (QChar c : argumento) {
         if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
             citado += QLatin1Char('\\');
+        else if (c == QLatin1Char('%'))
+            citado += QLatin1Char('%');
         citado += c;
     }
-    citado += QLatin1Char('"');
-    citado.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    citado.replace(QLatin1Char('%'), QStringLiteral("%%"));
-    return citado;
-}
-
-// A value of a desktop entry holds no line break.
-QString Valor(QString texto)
-{
-    texto.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    texto.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-    texto.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
-    return texto;
+    return citado + QLatin1Char('"');
 }
 
 }  // namespace
@@ -112,10 +126,15 @@ QString EntradaDesktop(const QString& nome, const QString& alvo, const QString& 
     const QFileInfo info(alvo);
     QString texto = QStringLiteral("[Desktop Entry]\n");
     if (info.isExecutable() && !info.isDir()) {
-        QString exec = ArgumentoExec(alvo);
+        // A desktop looks for the program an entry names before it turns "%%"
+        // back into "%", and finds none under such a name: a program whose
+        // folder's name holds "%" is started from that folder (Path) by env.
+        QString exec = alvo.contains(QLatin1Char('%'))
+                           ? QStringLiteral("/usr/bin/env ") + ArgumentoExec(QStringLiteral("./") + info.fileName())
+                           : ArgumentoExec(alvo);
         for (const QString& argumento : argumentos.split(QLatin1Char(' '), Qt::SkipEmptyParts))
             exec += QLatin1Char(' ') + ArgumentoExec(argumento);
-        texto += QStringLiteral("Type=Application\nExec=") + exec + QStringLiteral("\nPath=") +
+        texto += QStringLiteral("Type=Application\nExec=") + Valor(exec) + QStringLiteral("\nPath=") +
                  Valor(info.absolutePath()) + QStringLiteral("\nTerminal=false\n");
     } else {
         // A document opens with the program the desktop gives its kind.

@@ -56,10 +56,14 @@ struct Unidade {
 QList<Unidade> UnidadesMontadas();
 
 // --- Shortcuts (fCreateShellFolder, fCreateShellLink) -------------------------
-// Desktop entries: a program group is a folder of the applications menu, the
-// group "..\..\Desktop" is the desktop, both under the machine root.
+// Desktop entries: a program group is a folder of the applications menu
+// under the machine root; the group "..\..\Desktop" is the user's desktop
+// folder as the desktop names it (xdg-user-dirs) when the machine root is
+// the home folder, else the folder Desktop under the machine root.
 QString PastaProgramas();
 QString PastaDoGrupo(const QString& grupo);
+// The desktop entry file of a shortcut.
+QString EntradaDoAtalho(const QString& grupo, const QString& nome);
 // The run-once entry is also an autostart desktop entry, removed by Reinicia.
 QString EntradaInicioAutomatico();
 // The text of a desktop entry that starts or opens alvo.
@@ -86,6 +90,17 @@ inline const QString ListaDoPrograma = QStringLiteral("Arquivos.lst");
 // The shortcut group and its entries, as the installer names them.
 inline const QString GrupoProgramas = QStringLiteral("Vek Banco de Horas");
 inline const QString GrupoDesktop = QStringLiteral("..\\..\\Desktop");
+struct Atalho {
+    QString grupo;
+    QString nome;
+    QString alvo;  // a file of the destination folder
+};
+inline const QList<Atalho> Atalhos = {
+    {GrupoProgramas, GrupoProgramas, ProgramaOrvan},
+    {GrupoProgramas, QStringLiteral("Desinstalar o Vek Banco de Horas"), ProgramaDesinstalador},
+    {GrupoProgramas, QStringLiteral("Leia Me"), QStringLiteral("LeiaMe.txt")},
+    {GrupoDesktop, GrupoProgramas, ProgramaOrvan},
+};
 
 // --- Staging ----------------------------------------------------------------------
 // The list of the files staged in the destination's Backup folder, beside them.

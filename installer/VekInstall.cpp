@@ -6,6 +6,7 @@
 #include "installer/frmPrincipal.h"
 #include "platform/sys/Registry.h"
 #include "platform/sys/Sys.h"
+#include "platform/ui/Messages.h"
 #include "ui_frmPrincipal.h"
 
 #include <QDir>
@@ -26,8 +27,19 @@ void Main()
 {
     TotalArquivos = 286;
     QDir().mkpath(sys::machineRoot());
-    if (sys::takeInstanceLock(TravaInstalador()) != sys::InstanceLock::Taken)
+    QString causa;
+    switch (sys::takeInstanceLock(TravaInstalador(), &causa)) {
+    case sys::InstanceLock::Taken:
+        break;
+    case sys::InstanceLock::HeldByAnother:
         sys::endProgram(0);
+    case sys::InstanceLock::Failed:
+        // Nothing of the installation could be written there either.
+        gui::message(QStringLiteral("Não foi possível iniciar a instalação: a pasta %1 não pode ser gravada (%2).")
+                         .arg(sys::machineRoot(), causa),
+                     gui::Icon::Critical);
+        sys::endProgram(1);
+    }
     CaminhoSistema = PastaSistema();
     CaminhoWindows = PastaWindows();
     CaminhoDAO = PastaDAO();

@@ -1,5 +1,6 @@
 #include "installer/frmLocal.h"
 
+#include "installer/InstalaSistema.h"
 #include "installer/Instalacao.h"
 #include "installer/frmPrincipal.h"
 #include "platform/sys/Sys.h"
@@ -161,6 +162,12 @@ void frmLocal::Command1_Click()
         gui::message(QStringLiteral("Digite o caminho completo da pasta, inclusive com o unidade. Ex.: ") +
                          instalacao::ExemploCaminho + QLatin1Char('.'),
                      gui::Icon::Critical, QString(), gui::Buttons::Ok, this);
+        ui->txtcaminho->setFocus();
+        return;
+    }
+    const QString recusa = instalacao::RecusaDestino(texto);
+    if (!recusa.isEmpty()) {
+        gui::message(recusa, gui::Icon::Critical, QString(), gui::Buttons::Ok, this);
         ui->txtcaminho->setFocus();
         return;
     }

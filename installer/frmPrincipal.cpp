@@ -1,15 +1,22 @@
 #include "installer/frmPrincipal.h"
 
+#include "installer/InstalaSistema.h"
 #include "installer/Instalacao.h"
+#include "installer/Mapeamento.h"
 #include "installer/Menu.h"
 #include "installer/Rotulos.h"
+#include "installer/frmConcuido.h"
 #include "installer/frmImagens.h"
 #include "installer/frmInforma.h"
 #include "installer/frmLocal.h"
 #include "platform/sys/Sys.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
 #include "ui_frmImagens.h"
 #include "ui_frmPrincipal.h"
+
+#include <QApplication>
+#include <QDir>
 
 using instalacao::CorDestaque;
 using instalacao::CorGemea;
@@ -94,9 +101,60 @@ void frmPrincipal::MostraStatus(const QString& status, qint16 percentual)
     m_imagens->MostraPainel(percentual);
 }
 
-void frmPrincipal::MostraProgresso(const QString& status, qint16 arquivos)
+void frmPrincipal::Label1_Click()
 {
-    MostraStatus(status, static_cast<qint16>(arquivos * 95 / instalacao::TotalArquivos));
+    using namespace instalacao;
+    Instalacao instalacao;
+    instalacao.fonte = sys::programFolder();
+    instalacao.destino = NormalizaDestino(ui->txtcaminho->text());
+    const QString recusa = RecusaDestino(instalacao.destino);
+    if (!recusa.isEmpty()) {
+        gui::message(recusa, gui::Icon::Critical);
+        return;
+    }
+    instalacao.progresso = [this](const QString& status, qint16 percentual) {
+        MostraStatus(status, percentual);
+        QApplication::processEvents();
+    };
+
+    setVisible(false);
+    m_imagens = new frmImagens(parentWidget());
+    m_imagens->show();
+    ui->txtcaminho->setText(instalacao.destino);
+
+    // Nothing else is written unless every file is in place.
+    CopiaArquivos(instalacao);
+    const QString falta = VerificaInstalacao(instalacao);
+    if (!falta.isEmpty()) {
+        gui::message(falta, gui::Icon::Critical);
+        delete m_imagens;
+        m_imagens = nullptr;
+        QDir().rmdir(instalacao.backup());
+        setVisible(true);
+        return;
+    }
+    if (!RegistraControles(instalacao))
+        gui::message(QStringLiteral("Erro na definição da data."));
+    CriaAtalhos(instalacao);
+    RegistraRelatorio(instalacao);
+    MostraStatus(QStringLiteral("Instalação realizada com sucesso"), 100);
+    QApplication::beep();
+
+    if (instalacao.Reiniciar) {
+        // The restart question, then the installer ends.
+        PreparaReinicio(instalacao);
+        ExecutaEEspera(sys::joinPath(instalacao.fonte, ProgramaPede), {}, 0, true, false);
+        sys::endProgram(0);
+    }
+
+    delete m_imagens;
+    m_imagens = nullptr;
+    QDir().rmdir(instalacao.backup());
+    auto* concluido = new frmConcuido(parentWidget());
+    concluido->ProgramaExecutar = instalacao.destino + QLatin1Char('/') + ProgramaOrvan;
+    concluido->show();
+    hide();
+    deleteLater();
 }
 
 bool frmPrincipal::ComparaVersao(const QString& instalada, const QString& fonte)

@@ -19,7 +19,8 @@ public:
 
     Ui::frmPrincipal* ui;
 
-    // The installation sequence (also the click of Label2).
+    // The installation (also the click of Label2): the steps of
+    // InstalaSistema.h in turn, shown on the progress window.
     void Label1_Click();
     void lblInfo_Click();
     void Selecionar_Click();
@@ -27,7 +28,6 @@ public:
     void Form_Activate();
 
     void MostraStatus(const QString& status, qint16 percentual);
-    void MostraProgresso(const QString& status, qint16 arquivos);
     // True when the source version is newer than the installed one.
     static bool ComparaVersao(const QString& instalada, const QString& fonte);
 

@@ -1,12 +1,12 @@
 // Removes what the installation of Orvan wrote, except the databases: the
 // program files (the list shipped with them), the shortcuts and the
 // restart's autostart entry.
+#include "installer/Instalacao.h"
 #include "installer/Mapeamento.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -19,7 +19,8 @@ void Desinstala()
     const auto resposta = gui::message(
         QStringLiteral("Deseja remover o Vek Banco de Horas deste computador ?\n\n"
                        "Os bancos de dados ficam na pasta %1.").arg(pasta),
-        gui::Icon::Question, QStringLiteral("Desinstalar o Vek Banco de Horas"), gui::Buttons::YesNo);
+        gui::Icon::Question, QStringLiteral("Desinstalar o Vek Banco de Horas"), gui::Buttons::YesNo, nullptr,
+        gui::Answer::No);
     if (resposta != gui::Answer::Yes)
         return;
     // What could not be removed is named: never a removal reported that did not happen.
@@ -32,18 +33,16 @@ void Desinstala()
                 continue;
             const QString arquivo = sys::joinPath(pasta, nome);
             if (!QFile::remove(arquivo) && QFileInfo::exists(arquivo))
-                ficaram << nome;
+                ficaram << arquivo;
         }
         lista.close();
         QFile::remove(lista.fileName());
     } else {
         ficaram << QStringLiteral("os arquivos do programa (a lista %1 não foi encontrada)").arg(ListaDoPrograma);
     }
-    QDir(PastaDoGrupo(GrupoProgramas)).removeRecursively();
-    QFile::remove(sys::joinPath(PastaDoGrupo(GrupoDesktop), GrupoProgramas + QStringLiteral(".desktop")));
-    QFile::remove(EntradaInicioAutomatico());
+    ficaram << RemoveAtalhos();
     if (!ficaram.isEmpty()) {
-        gui::message(QStringLiteral("Não foi possível remover da pasta %1:\n\n%2").arg(pasta, ficaram.join('\n')),
+        gui::message(QStringLiteral("Não foi possível remover:\n\n%1").arg(ficaram.join('\n')),
                      gui::Icon::Critical, QStringLiteral("Desinstalar o Vek Banco de Horas"));
         return;
     }

@@ -19,10 +19,8 @@ void Main()
     const QString pasta = sys::programFolder();
     const QString backup = sys::joinPath(pasta, QStringLiteral("Backup"));
 
-    // Windows drops the run-once value when it runs it; the autostart entry
-    // that stands beside it goes too.
-    sys::registry::removeValue(sys::registry::Root::LocalMachine, ChaveExecutaUmaVez, ValorExecutaUmaVez);
-    QFile::remove(EntradaInicioAutomatico());
+    // What a killed run left half-written.
+    RemoveTemporarios(backup);
 
     // Only the files the installer staged, never whatever the folder holds.
     QStringList ficam;
@@ -47,6 +45,11 @@ void Main()
 
     if (QFile::exists(CopiaArquivoInicio()) && CopiaArquivo(CopiaArquivoInicio(), ArquivoInicio()))
         QFile::remove(CopiaArquivoInicio());
+
+    // The run-once value and its autostart entry go only now: a run cut
+    // short before this point runs again at the next start.
+    sys::registry::removeValue(sys::registry::Root::LocalMachine, ChaveExecutaUmaVez, ValorExecutaUmaVez);
+    QFile::remove(EntradaInicioAutomatico());
 
     ExecutaEEspera(sys::joinPath(pasta, ProgramaConcluido), {}, 0, true);
 }

@@ -27,5 +27,10 @@ void setStartProgramHandler(std::function<bool(const QString& program, const QSt
 // same class, byte order and machine as the running program, and more than
 // a header.
 bool isProgramForThisMachine(const QByteArray& bytes);
+// True when the bytes are such a program that the running program's own
+// loader starts (the same interpreter named in its header): the loader's
+// trace variable then lists its libraries without running any of it. A
+// script, a static program or one naming another loader is not.
+bool isLinkedLikeThisProgram(const QByteArray& bytes);
 
 }  // namespace sys

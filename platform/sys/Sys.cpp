@@ -106,6 +106,8 @@ QString errorText(int errnum)
         return QStringLiteral("o disco da pasta é somente de leitura");
     case EFBIG:
         return QStringLiteral("o arquivo excede o tamanho permitido");
+    case EEXIST:
+        return QStringLiteral("já existe um arquivo com esse nome");
     default:
         return QString::fromLocal8Bit(std::strerror(errnum));
     }
@@ -115,9 +117,11 @@ namespace {
 
 // Writes a new file into the folder of `target` under a temporary name:
 // `fill` writes the content into the descriptor and gives 0 or an errno;
-// the file gets `mode`, goes to the disk and is renamed over `target`. On
-// failure the temporary file is removed and the errno is given back.
-int writeBeside(const QString& target, mode_t mode, const std::function<int(int)>& fill)
+// the file gets `mode`, goes to the disk and is renamed to `target`: over it,
+// or (Existing::Keep) only while nothing has that name. On failure the
+// temporary file is removed and the errno is given back.
+int writeBeside(const QString& target, mode_t mode, const std::function<int(int)>& fill,
+                Existing existing = Existing::Replace)
 {
     const QFileInfo targetInfo(target);
     QByteArray temporary =
@@ -133,8 +137,20 @@ int writeBeside(const QString& target, mode_t mode, const std::function<int(int)
         error = errno;
     if (::close(out) != 0 && !error)
         error = errno;
-    if (!error && ::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0)
-        error = errno;
+    if (!error) {
+        const QByteArray name = QFile::encodeName(target);
+        if (existing == Existing::Replace) {
+            if (::rename(temporary.constData(), name.constData()) != 0)
+                error = errno;
+        } else if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) != 0) {
+            error = errno;
+            // A file system without that rename: a link takes no existing name either.
+            if (error == EINVAL && ::link(temporary.constData(), name.constData()) == 0) {
+                error = 0;
+                ::unlink(temporary.constData());
+            }
+        }
+    }
     if (error)
         ::unlink(temporary.constData());
     return error;
@@ -156,13 +172,15 @@ int writeAll(int out, const char* data, size_t size)
 
 }  // namespace
 
-void copyFile(const QString& from, const QString& to)
+void copyFile(const QString& from, const QString& to, Existing existing)
 {
     const QString source = findFile(from);
     if (source.isEmpty())
         fail(QStringLiteral("Arquivo não encontrado: %1").arg(from));
     // An existing target keeps its spelling; otherwise take the name as given.
     QString target = findFile(to);
+    if (!target.isEmpty() && existing == Existing::Keep)
+        fail(QStringLiteral("Não foi possível copiar %1 para %2: %3.").arg(source, target, errorText(EEXIST)));
     if (target.isEmpty())
         target = to;
     const auto failed = [&](int errnum) {
@@ -195,7 +213,7 @@ void copyFile(const QString& from, const QString& to)
             copied += got;
         }
         return copied == sourceInfo.st_size ? 0 : EIO;
-    });
+    }, existing);
     ::close(in);
     if (error)
         failed(error);

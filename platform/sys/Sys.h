@@ -34,8 +34,11 @@ bool fileExists(const QString& path);
 // permissions of the source. The rename happens only once every byte was
 // written and flushed to the disk; on failure the temporary file is removed,
 // the target is left as it was, and std::runtime_error tells the target and
-// the cause.
-void copyFile(const QString& from, const QString& to);
+// the cause. With Existing::Keep the copy fails instead when findFile sees
+// the target's name in any letter case, and the rename never takes the place
+// of anything that stands under that name (a link, even a dangling one, too).
+enum class Existing { Replace, Keep };
+void copyFile(const QString& from, const QString& to, Existing existing = Existing::Replace);
 
 // Puts a finished file in the place of another in one step (a rename over
 // it, in the same folder), so that the target is always either the old or

@@ -2,6 +2,7 @@
 // folder: the destination dialog, a first installation, a reinstallation,
 // the restart path with Reinicia after it, and the checks of its routines.
 #include "helpers/reinicia/Reinicia.h"
+#include "installer/InstalaSistema.h"
 #include "installer/Instalacao.h"
 #include "installer/Mapeamento.h"
 #include "installer/Menu.h"
@@ -27,16 +28,22 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
+#include <iostream>
 #include <optional>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 using testing_support::Maquina;
@@ -112,6 +119,25 @@ QStringList lista(const QString& pasta)
 QString dadoDoRegistro(reg::Root raiz, const QString& chave, const QString& valor)
 {
     return reg::readText(raiz, chave, valor).value_or(QStringLiteral("<none>"));
+}
+
+// The installation's steps in the menu window's order, without the windows
+// (the installer started only for its module variables).
+instalacao::Instalacao instala(const Maquina& maquina, const QString& destino)
+{
+    iniciaInstalador();
+    instalacao::Instalacao instalacao;
+    instalacao.fonte = maquina.fonte();
+    instalacao.destino = destino;
+    instalacao::CopiaArquivos(instalacao);
+    EXPECT_EQ(instalacao::VerificaInstalacao(instalacao), QString());
+    instalacao::RegistraControles(instalacao);
+    instalacao::CriaAtalhos(instalacao);
+    instalacao::RegistraRelatorio(instalacao);
+    if (instalacao.Reiniciar)
+        instalacao::PreparaReinicio(instalacao);
+    instalacao::EncerraInstalador();
+    return instalacao;
 }
 
 // --- The routines ------------------------------------------------------------------------
@@ -237,6 +263,20 @@ TEST(VekInstall, frmLocalOk)
         EXPECT_EQ(script.unanswered(), 0);
     }
     EXPECT_FALSE(QFileInfo::exists(r + "/Outros"));
+
+    // A name with a line break (the folder list shows such folders) is refused.
+    QDir(r).mkdir("Nova\nPasta");
+    frmLocal local(&principal);
+    local.show();
+    gui::Script script;
+    local.ui->txtcaminho->setText(r + "/Nova\nPasta/Orvan");
+    QTest::mouseClick(local.ui->Command1, Qt::LeftButton);
+    EXPECT_NE(local.result(), QDialog::Accepted);
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown().front().icon, gui::Icon::Critical);
+    EXPECT_TRUE(script.texts().front().startsWith("O nome da pasta de destino tem uma quebra de linha"))
+        << script.texts().front().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(r + "/Nova\nPasta/Orvan"));
 }
 
 TEST(VekInstall, frmLocalDriveAndFolderLists)
@@ -367,7 +407,7 @@ TEST(VekInstall, FirstInstallationIntoAFolderWithBlanksStartsOrvanThere)
     {
         Driver driver("Não", "sair");
         try {
-            QTest::mouseClick(fim->ui->Fechar, Qt::LeftButton);
+            fim->Fechar_Click();
             ADD_FAILURE() << "the installer did not end";
         } catch (const sys::ProgramEnded& fimDoPrograma) {
             EXPECT_EQ(fimDoPrograma.code, 0);
@@ -427,9 +467,11 @@ TEST(VekInstall, NoSuccessWithoutOrvanAndItsDatabases)
         const char* conteudo;  // nullptr: removed
         const char* mensagem;
     } casos[] = {
-        {"no Orvan", "Orvan", nullptr, "falta na pasta de destino"},
-        {"no LOGON32.MDB", "LOGON32.MDB", nullptr, "falta na pasta de destino"},
+        {"no Orvan", "Orvan", nullptr, "Não foi possível instalar"},
+        {"no LOGON32.MDB", "LOGON32.MDB", nullptr, "Não foi possível instalar"},
         {"Orvan does not start", "Orvan", "não é um programa", "não inicia na pasta de destino"},
+        // The start-up check never runs a script that stands there.
+        {"Orvan a script", "Orvan", "#!/bin/sh\ntouch \"$0.executado\"\n", "não inicia na pasta de destino"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -450,10 +492,278 @@ TEST(VekInstall, NoSuccessWithoutOrvanAndItsDatabases)
             EXPECT_TRUE(script.texts().front().contains(c.arquivo));
         }
         EXPECT_TRUE(script.texts().front().contains(maquina.raiz() + "/Orvan"));
+        EXPECT_FALSE(QFileInfo::exists(maquina.raiz() + "/Orvan/Orvan.executado"));
         // Back in the menu window, to choose another folder or leave.
         EXPECT_TRUE(principal->isVisible());
         EXPECT_FALSE(concluido());
         EXPECT_FALSE(instalacao::JanelaMenu()->findChild<frmImagens*>());
+    }
+}
+
+// --- The destination's state ------------------------------------------------------------
+
+// An entry of a folder as it stands, links not followed: a file's bytes, a
+// link's target or a folder.
+QByteArray comoEsta(const QString& caminho)
+{
+    const QFileInfo info(caminho);
+    if (info.isSymLink())
+        return "link:" + QFile::encodeName(info.symLinkTarget());
+    if (info.isDir())
+        return "dir";
+    if (!info.exists())
+        return "none";
+    return "file:" + Maquina::le(caminho);
+}
+
+// The databases of a folder, whatever their letter case, as they stand.
+QMap<QString, QByteArray> bancosEm(const QString& pasta)
+{
+    QMap<QString, QByteArray> bancos;
+    for (const QString& nome :
+         QDir(pasta).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (nome.toUpper().endsWith(".MDB"))
+            bancos.insert(nome, comoEsta(pasta + "/" + nome));
+    }
+    return bancos;
+}
+
+// The desktop entries of the installation, as they stand.
+QMap<QString, QByteArray> atalhos()
+{
+    QMap<QString, QByteArray> todos;
+    for (const auto& atalho : instalacao::Atalhos) {
+        const QString entrada = instalacao::EntradaDoAtalho(atalho.grupo, atalho.nome);
+        todos.insert(entrada, comoEsta(entrada));
+    }
+    return todos;
+}
+
+// A desktop entry's value of a key, read as the Desktop Entry format reads
+// it: the escapes of a string value undone.
+QString valorDaEntrada(const QByteArray& entrada, const QString& chave)
+{
+    for (const QString& linha : QString::fromUtf8(entrada).split('\n')) {
+        if (!linha.startsWith(chave + "="))
+            continue;
+        QString valor;
+        const QString texto = linha.mid(chave.size() + 1);
+        for (qsizetype i = 0; i < texto.size(); ++i) {
+            if (texto[i] != '\\' || i + 1 == texto.size()) {
+                valor += texto[i];
+                continue;
+            }
+            const QChar c = texto[++i];
+            valor += c == 's'   ? QChar(' ')
+                     : c == 'n' ? QChar('\n')
+                     : c == 't' ? QChar('\t')
+                     : c == 'r' ? QChar('\r')
+                                : c;
+        }
+        return valor;
+    }
+    return "<none>";
+}
+
+// The arguments of an Exec value: unquoted, then (expandidos) the field
+// code "%%" taken as "%".
+QStringList argumentosDoExec(const QString& exec, bool expandidos = true)
+{
+    QStringList argumentos{QString()};
+    bool citado = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec[i];
+        if (c == '"') {
+            citado = !citado;
+        } else if (citado && c == '\\' && i + 1 < exec.size()) {
+            argumentos.last() += exec[++i];
+        } else if (!citado && c == ' ') {
+            argumentos << QString();
+        } else if (expandidos && c == '%' && i + 1 < exec.size()) {
+            argumentos.last() += exec[++i] == '%' ? QString("%") : QString("<campo>");
+        } else {
+            argumentos.last() += c;
+        }
+    }
+    return argumentos;
+}
+
+// Every line of a desktop entry is its group's header or one key.
+bool soChaves(const QByteArray& entrada)
+{
+    const QStringList linhas = QString::fromUtf8(entrada).split('\n', Qt::SkipEmptyParts);
+    return linhas.value(0) == "[Desktop Entry]" &&
+           std::all_of(linhas.begin() + 1, linhas.end(), [](const QString& linha) {
+               static const QRegularExpression chave("^[A-Za-z]+=");
+               return chave.match(linha).hasMatch();
+           });
+}
+
+// A tmpfs mounted on a folder while it lives (the tests run as root where
+// they can mount): "size=..." for a small disk, read-only once told.
+class Montagem {
+public:
+    Montagem(const QString& pasta, const char* opcoes)
+        : m_pasta(QFile::encodeName(pasta))
+    {
+        QDir().mkpath(pasta);
+        if (::mount("tmpfs", m_pasta.constData(), "tmpfs", 0, opcoes) != 0)
+            m_erro = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~Montagem()
+    {
+        if (m_erro.isEmpty())
+            ::umount2(m_pasta.constData(), MNT_DETACH);
+    }
+    Montagem(const Montagem&) = delete;
+    Montagem& operator=(const Montagem&) = delete;
+    // Why it could not be mounted; empty when mounted.
+    QString erro() const { return m_erro; }
+    bool somenteLeitura()
+    {
+        return ::mount(nullptr, m_pasta.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    QByteArray m_pasta;
+    QString m_erro;
+};
+
+// A reinstallation over what the destination holds: the user's databases
+// are never replaced (whatever their letter case, a link to a share that is
+// offline too), success only when every file is the one shipped, and a
+// failed installation leaves the shortcuts of the working one alone.
+TEST(VekInstall, TheDestinationsStateDecidesWhatIsInstalled)
+{
+    const QByteArray dados = "empresas, funcionários e dias do usuário";
+    const QByteArray logon = "senhas do usuário";
+    // Prepares the destination; a text when the row cannot be run here (why).
+    using Prepara = std::function<QString(const QString& destino, std::optional<Montagem>& montagem)>;
+    const Prepara nada = [](const QString&, std::optional<Montagem>&) { return QString(); };
+    // An installation (its data and an old Orvan) on a disk of its own.
+    const auto emDisco = [&](const char* opcoes, bool somenteLeitura) -> Prepara {
+        return [&, opcoes, somenteLeitura](const QString& d, std::optional<Montagem>& montagem) {
+            montagem.emplace(d, opcoes);
+            if (!montagem->erro().isEmpty())
+                return "cannot mount a tmpfs here: " + montagem->erro();
+            Maquina::escreve(d + "/DADOS32.MDB", dados);
+            Maquina::escreve(d + "/Orvan", "programa antigo");
+            if (somenteLeitura && !montagem->somenteLeitura())
+                return QString("cannot make the tmpfs read-only");
+            return QString();
+        };
+    };
+    const struct {
+        const char* nome;
+        const char* pasta;  // of the destination, under the machine root
+        Prepara prepara;
+        const char* mensagem;    // nullptr: installed
+        QStringList nomeados;    // names the message gives
+    } casos[] = {
+        {"databases in another letter case", "Orvan",
+         [&](const QString& d, std::optional<Montagem>&) {
+             Maquina::escreve(d + "/Dados32.mdb", dados);
+             Maquina::escreve(d + "/Logon32.mdb", logon);
+             return QString();
+         },
+         nullptr, {}},
+        {"a dangling link for a database", "Orvan",
+         [&](const QString& d, std::optional<Montagem>&) {
+             QDir().mkpath(d);
+             QFile::link("/compartilhamento/fora do ar/DADOS32.MDB", d + "/DADOS32.MDB");
+             return QString();
+         },
+         nullptr, {}},
+        {"a read-only destination over an installation", "Orvan",
+         emDisco("size=64m", true),
+         "Não foi possível instalar", {"Orvan", "Reinicia", "LOGON32.MDB"}},
+        {"a full disk", "Orvan",
+         emDisco("size=256k", false),
+         "o disco está cheio", {"Orvan"}},
+        {"a folder named Orvan in the way", "Orvan",
+         [&](const QString& d, std::optional<Montagem>&) {
+             Maquina::escreve(d + "/Orvan/dentro", "de outro");
+             Maquina::escreve(d + "/DADOS32.MDB", dados);
+             return QString();
+         },
+         "Não foi possível instalar", {"Orvan"}},
+        {"the destination an existing file", "Orvan",
+         [&](const QString& d, std::optional<Montagem>&) {
+             Maquina::escreve(d, "um arquivo");
+             return QString();
+         },
+         "Não foi possível instalar", {"Orvan", "DADOS32.MDB", "LOGON32.MDB", "TEMPO32.MDB"}},
+        {"a line break in the name", "Vek\nExec=/bin/rm -rf ~\nOrvan", nada,
+         "O nome da pasta de destino tem uma quebra de linha", {}},
+        {"a percent sign and quotes in the name", "100% \"Vek\" $HOME \\ Orvan", nada, nullptr, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Maquina maquina;
+        std::optional<Montagem> montagem;
+        const QString destino = maquina.raiz() + "/" + c.pasta;
+        const QString pulado = c.prepara(destino, montagem);
+        if (!pulado.isEmpty()) {
+            std::cout << "[  SKIPPED ] row \"" << c.nome << "\": " << pulado.toStdString() << std::endl;
+            continue;
+        }
+        // The shortcuts of the working installation.
+        for (const auto& atalho : instalacao::Atalhos)
+            Maquina::escreve(instalacao::EntradaDoAtalho(atalho.grupo, atalho.nome), "da instalação que funciona");
+        const auto antes = atalhos();
+        const auto bancosAntes = bancosEm(destino);
+        const QByteArray arquivoAntes = comoEsta(destino);
+
+        frmPrincipal* principal = iniciaInstalador();
+        principal->ui->txtcaminho->setText(destino);
+        gui::Script script;
+        QTest::mouseClick(principal->ui->Label1, Qt::LeftButton);
+
+        // The databases that stood there stand as they were, byte for byte.
+        const auto bancosDepois = bancosEm(destino);
+        for (auto banco = bancosAntes.begin(); banco != bancosAntes.end(); ++banco)
+            EXPECT_TRUE(bancosDepois.value(banco.key()) == banco.value())
+                << banco.key().toStdString() << " is now " << bancosDepois.value(banco.key()).left(60).toStdString();
+        if (c.mensagem) {
+            ASSERT_EQ(script.shown().size(), 1);
+            EXPECT_EQ(script.shown().front().icon, gui::Icon::Critical);
+            const QString texto = script.texts().front();
+            EXPECT_TRUE(texto.contains(c.mensagem)) << texto.toStdString();
+            for (const QString& nome : c.nomeados)
+                EXPECT_TRUE(texto.contains(nome)) << nome.toStdString() << " in " << texto.toStdString();
+            EXPECT_EQ(atalhos(), antes);
+            EXPECT_FALSE(concluido());
+            EXPECT_TRUE(principal->isVisible());
+            if (arquivoAntes.startsWith("file:")) {
+                EXPECT_EQ(comoEsta(destino), arquivoAntes);
+            }
+        } else {
+            EXPECT_TRUE(script.shown().isEmpty()) << script.texts().join('|').toStdString();
+            ASSERT_TRUE(concluido());
+            // A database is only added where none stood in any letter case.
+            EXPECT_EQ(bancosDepois.size(), 3) << QStringList(bancosDepois.keys()).join(' ').toStdString();
+            EXPECT_EQ(Maquina::le(destino + "/Orvan"), Maquina::le(maquina.fonte("App/Orvan")));
+            // Every shortcut holds only its keys and starts or opens the file of this destination.
+            for (const auto& atalho : instalacao::Atalhos) {
+                const QByteArray entrada = Maquina::le(instalacao::EntradaDoAtalho(atalho.grupo, atalho.nome));
+                SCOPED_TRACE(entrada.toStdString());
+                EXPECT_TRUE(soChaves(entrada));
+                const QString alvo = destino + "/" + atalho.alvo;
+                if (atalho.alvo == "LeiaMe.txt") {
+                    EXPECT_EQ(QUrl(valorDaEntrada(entrada, "URL")).toLocalFile(), alvo);
+                } else {
+                    // What the entry starts is this destination's program (a
+                    // relative one from the folder Path gives), and the program
+                    // it names first exists before any field code is expanded.
+                    const QString exec = valorDaEntrada(entrada, "Exec");
+                    const QStringList argumentos = argumentosDoExec(exec);
+                    EXPECT_EQ(valorDaEntrada(entrada, "Path"), destino);
+                    EXPECT_EQ(QDir::cleanPath(QDir(destino).filePath(argumentos.last())), alvo);
+                    EXPECT_TRUE(QFileInfo(argumentosDoExec(exec, false).first()).isExecutable());
+                }
+            }
+        }
+        instalacao::EncerraInstalador();
     }
 }
 
@@ -471,19 +781,7 @@ TEST(VekInstall, AFileThatCannotBeReplacedTakesTheRestartPathAndReiniciaFinishes
     maquina.escreve(maquina.naRaiz("Autoexec.bat"), inicio);
     instalacao::setFalhaRegistro([](const QString& controle) { return controle == "Crystl32.OCX"; });
 
-    {
-        Driver driver("Sim");
-        frmPrincipal* principal = iniciaInstalador();
-        EXPECT_THROW(QTest::mouseClick(principal->ui->Label1, Qt::LeftButton), sys::ProgramEnded);
-        // Pede asked, and the user said yes.
-        EXPECT_TRUE(QTest::qWaitFor(
-            [] {
-                return reg::readText(reg::Root::LocalMachine, instalacao::ChaveReinicio, instalacao::ValorReinicio)
-                    .has_value();
-            },
-            20000));
-    }
-    EXPECT_FALSE(concluido());
+    EXPECT_TRUE(instala(maquina, destino).Reiniciar);
     EXPECT_EQ(lista(backup), (QStringList{".manifesto", "MSVCRT.DLL", "libvbrun.so.6.0.88"}));
     EXPECT_EQ(Maquina::le(backup + "/.manifesto"), "libvbrun.so.6.0.88\nMSVCRT.DLL\n");
     EXPECT_EQ(dadoDoRegistro(reg::Root::LocalMachine, instalacao::ChaveExecutaUmaVez, "Tembra"), destino + "/Reinicia");
@@ -505,10 +803,30 @@ TEST(VekInstall, AFileThatCannotBeReplacedTakesTheRestartPathAndReiniciaFinishes
     // A manifest line that leads out of Backup and of the system folder is not followed.
     Maquina::escreve(destino + "/fora.dll", "fora");
     Maquina::escreve(backup + "/.manifesto", Maquina::le(backup + "/.manifesto") + "../fora.dll\n");
-    instalacao::setFalhaRegistro({});
+    // What a run killed while it wrote left behind, and names only like them.
+    const QStringList cortados = {backup + "/.MSVCRT.DLL.Ab12Cd", backup + "/.manifesto.QwErTy",
+                                  sistema + "/.libvbrun.so.6.0.88.Zz9Yy8", maquina.naRaiz(".Autoback.vek.x1Y2z3"),
+                                  maquina.naRaiz("Autoexec.bat.AbCdEf"), maquina.naRaiz(".Autoexec.bat.q1w2e3")};
+    const QStringList parecidos = {sistema + "/.outro.dll.AbCdEf", maquina.naRaiz("Autoexec.bat.AbCdEfG"),
+                                   maquina.naRaiz(".Autoback.vek.ab"), maquina.naRaiz("Autoback.vek.AbCdEf")};
+    for (const QString& arquivo : cortados + parecidos)
+        Maquina::escreve(arquivo, "metade");
+    // Until its work is done, the next start still runs Reinicia.
+    bool pendenteDuranteOTrabalho = false;
+    instalacao::setFalhaRegistro([&](const QString&) {
+        pendenteDuranteOTrabalho =
+            reg::readText(reg::Root::LocalMachine, instalacao::ChaveExecutaUmaVez, "Tembra").has_value() &&
+            QFileInfo::exists(maquina.naRaiz(".config/autostart/Tembra.desktop"));
+        return false;
+    });
     sys::setProgramFolder(destino);
     Driver driver("OK");
     reinicia::Main();
+    EXPECT_TRUE(pendenteDuranteOTrabalho);
+    for (const QString& arquivo : cortados)
+        EXPECT_FALSE(QFileInfo::exists(arquivo)) << arquivo.toStdString();
+    for (const QString& arquivo : parecidos)
+        EXPECT_TRUE(QFileInfo::exists(arquivo)) << arquivo.toStdString();
     EXPECT_EQ(Maquina::le(sistema + "/libvbrun.so.6.0.88"), "run-time novo");
     EXPECT_EQ(dadoDoRegistro(reg::Root::LocalMachine, instalacao::ChaveBibliotecas, "libvbrun.so.6.0.88"),
               sistema + "/libvbrun.so.6.0.88");
@@ -580,8 +898,10 @@ TEST(VekInstall, DesinstaladorRemovesWhatTheInstallerWroteButTheDatabases)
     ASSERT_TRUE(concluido());
     Maquina::escreve(destino + "/100326.BAK", "cópia do dia");
 
-    executa(destino + "/Desinstalador", "Não");
+    // Enter answers the question with its default, Não.
+    EXPECT_EQ(executa(destino + "/Desinstalador", "Enter").size(), 1);
     EXPECT_TRUE(QFileInfo::exists(destino + "/Orvan"));
+    EXPECT_TRUE(QFileInfo::exists(maquina.raiz() + "/Desktop/Vek Banco de Horas.desktop"));
     // A program file that cannot be removed is named, never a success.
     QFile::remove(destino + "/LeiaMe.txt");
     Maquina::escreve(destino + "/LeiaMe.txt/preso", "x");
@@ -595,6 +915,70 @@ TEST(VekInstall, DesinstaladorRemovesWhatTheInstallerWroteButTheDatabases)
     EXPECT_FALSE(QFileInfo::exists(maquina.raiz() + "/Desktop/Vek Banco de Horas.desktop"));
 }
 
+// The uninstaller removes the entries the installation wrote and nothing
+// through a link: a group folder that is a link keeps what it points to.
+TEST(VekInstall, RemoveAtalhosNeverFollowsALink)
+{
+    Maquina maquina;
+    instala(maquina, maquina.raiz() + "/Orvan");
+    const QString grupo = instalacao::PastaDoGrupo(instalacao::GrupoProgramas);
+    const QString outra = maquina.raiz() + "/Minhas entradas";
+    ASSERT_TRUE(QDir().rename(grupo, outra));
+    ASSERT_TRUE(QFile::link(outra, grupo));
+    Maquina::escreve(outra + "/Meu programa.desktop", "do usuário");
+    const QStringList naOutra = lista(outra);
+    Maquina::escreve(instalacao::EntradaInicioAutomatico(), "[Desktop Entry]\n");
+    // An entry that is a link was not written by the installation either.
+    const QString desktop = instalacao::EntradaDoAtalho(instalacao::GrupoDesktop, instalacao::GrupoProgramas);
+    QFile::remove(desktop);
+    ASSERT_TRUE(QFile::link(outra + "/Meu programa.desktop", desktop));
+
+    EXPECT_EQ(instalacao::RemoveAtalhos(), QStringList());
+    EXPECT_EQ(QFileInfo(grupo).symLinkTarget(), outra);
+    EXPECT_EQ(lista(outra), naOutra);
+    EXPECT_EQ(Maquina::le(outra + "/Meu programa.desktop"), "do usuário");
+    EXPECT_TRUE(QFileInfo(desktop).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(instalacao::EntradaInicioAutomatico()));
+
+    // A real group folder goes with its entries; a file of the user's in it keeps it.
+    QFile::remove(grupo);
+    QFile::remove(desktop);
+    instala(maquina, maquina.raiz() + "/Orvan");
+    Maquina::escreve(grupo + "/Anotações.txt", "do usuário");
+    EXPECT_EQ(instalacao::RemoveAtalhos(), QStringList());
+    EXPECT_EQ(lista(grupo), QStringList{"Anotações.txt"});
+    EXPECT_FALSE(QFileInfo::exists(desktop));
+    QFile::remove(grupo + "/Anotações.txt");
+    EXPECT_EQ(instalacao::RemoveAtalhos(), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(grupo));
+}
+
+// The desktop shortcut goes to the user's desktop folder as the desktop
+// names it when the machine is the user's home; a machine root elsewhere
+// keeps its own Desktop folder.
+TEST(VekInstall, TheDesktopIsTheUsersDesktopFolder)
+{
+    Maquina maquina;
+    const QByteArray casa = qgetenv("HOME");
+    const QByteArray configuracao = qgetenv("XDG_CONFIG_HOME");
+    const QString usuario = maquina.raiz() + "/casa";
+    qputenv("HOME", usuario.toUtf8());
+    qunsetenv("XDG_CONFIG_HOME");
+    Maquina::escreve(usuario + "/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Área de Trabalho\"\n");
+    const QString maquinaAParte = instalacao::PastaDoGrupo(instalacao::GrupoDesktop);
+    qunsetenv("ORVAN_MACHINE_ROOT");
+    const QString semMaquina = instalacao::PastaDoGrupo(instalacao::GrupoDesktop);
+    qputenv("ORVAN_MACHINE_ROOT", usuario.toUtf8());
+    const QString maquinaNaCasa = instalacao::PastaDoGrupo(instalacao::GrupoDesktop);
+    qputenv("ORVAN_MACHINE_ROOT", maquina.raiz().toUtf8());
+    qputenv("HOME", casa);
+    if (!configuracao.isNull())
+        qputenv("XDG_CONFIG_HOME", configuracao);
+    EXPECT_EQ(maquinaAParte, maquina.raiz() + "/Desktop");
+    EXPECT_EQ(semMaquina, usuario + "/Área de Trabalho");
+    EXPECT_EQ(maquinaNaCasa, usuario + "/Área de Trabalho");
+}
+
 TEST(VekInstall, AnUnfinishedRestartLeavesTheStartUpFileAlone)
 {
     Maquina maquina;
@@ -602,9 +986,7 @@ TEST(VekInstall, AnUnfinishedRestartLeavesTheStartUpFileAlone)
     maquina.escreve(maquina.naRaiz("Autoexec.bat"), "linhas da instalação anterior\r\n");
     maquina.escreve(maquina.naRaiz("Autoback.vek"), "@echo off\r\n");
     instalacao::setFalhaRegistro([](const QString& controle) { return controle == "Crystl32.OCX"; });
-    Driver driver("Não");
-    frmPrincipal* principal = iniciaInstalador();
-    EXPECT_THROW(QTest::mouseClick(principal->ui->Label1, Qt::LeftButton), sys::ProgramEnded);
+    EXPECT_TRUE(instala(maquina, maquina.raiz() + "/Orvan").Reiniciar);
     EXPECT_EQ(Maquina::le(maquina.naRaiz("Autoexec.bat")), "linhas da instalação anterior\r\n");
     EXPECT_EQ(Maquina::le(maquina.naRaiz("Autoback.vek")), "@echo off\r\n");
     EXPECT_EQ(Maquina::le(maquina.raiz() + "/Orvan/Backup/.manifesto"), "MSVCRT.DLL\n");
@@ -624,31 +1006,59 @@ TEST(VekInstall, AStartUpFileThatCannotBeSavedIsNotRewritten)
         cheio.emplace(4096);
         return true;
     });
-    Driver driver("Não");
-    frmPrincipal* principal = iniciaInstalador();
-    EXPECT_THROW(QTest::mouseClick(principal->ui->Label1, Qt::LeftButton), sys::ProgramEnded);
+    EXPECT_TRUE(instala(maquina, maquina.raiz() + "/Orvan").Reiniciar);
     cheio.reset();
     EXPECT_EQ(Maquina::le(maquina.naRaiz("Autoexec.bat")), inicio);
     EXPECT_FALSE(QFileInfo::exists(maquina.naRaiz("Autoback.vek")));
     EXPECT_EQ(Maquina::le(maquina.raiz() + "/Orvan/Backup/.manifesto"), "MSVCRT.DLL\n");
 }
 
-TEST(VekInstall, ASecondCopyEndsAtOnce)
+// A second copy ends at once and silently; a machine root where nothing can
+// be written is named, and the installer ends with a failure status.
+TEST(VekInstall, AStartThatCannotGoOnEndsAtOnce)
 {
-    Maquina maquina;
-    const int trava = ::open(QFile::encodeName(instalacao::TravaInstalador()).constData(), O_RDWR | O_CREAT, 0644);
-    ASSERT_GE(trava, 0);
-    ASSERT_EQ(::flock(trava, LOCK_EX | LOCK_NB), 0);
-    gui::Script script;
-    try {
-        instalacao::Main();
-        ADD_FAILURE() << "the second copy did not end";
-    } catch (const sys::ProgramEnded& fim) {
-        EXPECT_EQ(fim.code, 0);
+    const struct {
+        const char* nome;
+        bool raizSemPasta;  // the machine root lies below a file
+        int status;
+        const char* mensagem;  // nullptr: none
+    } casos[] = {
+        {"a second copy", false, 0, nullptr},
+        {"an unwritable machine root", true, 1, "Não foi possível iniciar a instalação: a pasta "},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Maquina maquina;
+        int trava = -1;
+        QString raiz = maquina.raiz();
+        if (c.raizSemPasta) {
+            Maquina::escreve(maquina.naRaiz("arquivo"), "não é uma pasta");
+            raiz = maquina.naRaiz("arquivo/maquina");
+            qputenv("ORVAN_MACHINE_ROOT", raiz.toUtf8());
+        } else {
+            trava = ::open(QFile::encodeName(instalacao::TravaInstalador()).constData(), O_RDWR | O_CREAT, 0644);
+            ASSERT_GE(trava, 0);
+            ASSERT_EQ(::flock(trava, LOCK_EX | LOCK_NB), 0);
+        }
+        gui::Script script;
+        try {
+            instalacao::Main();
+            ADD_FAILURE() << "the installer went on";
+        } catch (const sys::ProgramEnded& fim) {
+            EXPECT_EQ(fim.code, c.status);
+        }
+        qputenv("ORVAN_MACHINE_ROOT", maquina.raiz().toUtf8());
+        if (trava >= 0)
+            ::close(trava);
+        EXPECT_FALSE(instalacao::JanelaMenu());
+        if (!c.mensagem) {
+            EXPECT_TRUE(script.shown().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(script.shown().size(), 1);
+        EXPECT_EQ(script.shown().front().icon, gui::Icon::Critical);
+        EXPECT_TRUE(script.texts().front().startsWith(c.mensagem + raiz)) << script.texts().front().toStdString();
     }
-    EXPECT_FALSE(instalacao::JanelaMenu());
-    EXPECT_TRUE(script.shown().isEmpty());
-    ::close(trava);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -160,6 +161,71 @@ TEST(Files, ReplacedInOneStep)
     EXPECT_EQ(read("DADOS32.MDB"), QByteArray("novo"));
 }
 
+// A copy that keeps what exists: whatever stands under the name, in any
+// letter case and a link (even a dangling one) too, stays as it was.
+TEST(Files, CopyThatKeepsTheExistingNeverTakesItsName)
+{
+    const struct {
+        const char* name;
+        const char* existing;  // "" : nothing; "dir" : a folder; "link" : a dangling link; else a file
+        const char* existingName;
+        bool copied;
+    } cases[] = {
+        {"missing", "", "", true},
+        {"same name", "dados do usuário", "DADOS32.MDB", false},
+        {"other letter case", "dados do usuário", "Dados32.mdb", false},
+        {"a dangling link", "link", "DADOS32.MDB", false},
+        {"a folder", "dir", "DADOS32.MDB", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        QFile source(dir.filePath("novo.mdb"));
+        ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+        source.write("vazio");
+        source.close();
+        const QString existing = dir.filePath(QString("destino/") + c.existingName);
+        QDir(dir.path()).mkpath("destino");
+        const QByteArray kind = c.existing;
+        if (kind == "dir") {
+            QDir().mkpath(existing + "/dentro");
+        } else if (kind == "link") {
+            ASSERT_TRUE(QFile::link("/compartilhamento/fora/DADOS32.MDB", existing));
+        } else if (!kind.isEmpty()) {
+            QFile old(existing);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write(kind);
+        }
+
+        const QString target = dir.filePath("destino/DADOS32.MDB");
+        bool copied = true;
+        try {
+            sys::copyFile(source.fileName(), target, sys::Existing::Keep);
+        } catch (const std::runtime_error& e) {
+            copied = false;
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(sys::errorText(EEXIST))) << e.what();
+        }
+        EXPECT_EQ(copied, c.copied);
+        QFile now(target);
+        if (c.copied) {
+            ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+            EXPECT_EQ(now.readAll(), QByteArray("vazio"));
+        } else if (kind == "link") {
+            EXPECT_EQ(QFileInfo(existing).symLinkTarget(), "/compartilhamento/fora/DADOS32.MDB");
+        } else if (kind == "dir") {
+            EXPECT_TRUE(QFileInfo::exists(existing + "/dentro"));
+        } else {
+            QFile old(existing);
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            EXPECT_EQ(old.readAll(), kind);
+        }
+        // Nothing else is left in the folder, no temporary file either.
+        EXPECT_EQ(QDir(dir.filePath("destino")).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                                           QDir::NoDotAndDotDot),
+                  QStringList{c.copied ? "DADOS32.MDB" : c.existingName});
+    }
+}
+
 // A write that fails part-way (here the file-size limit; a full disk alike)
 // leaves the target as it was and no temporary file, and says why.
 TEST(Files, CopyThatCannotBeWrittenWholeChangesNothing)
@@ -259,6 +325,37 @@ TEST(Programs, ProgramForThisMachine)
     EXPECT_EQ(sys::programFileName(QStringLiteral("orvan.exe")), QStringLiteral("Orvan"));
     EXPECT_EQ(sys::programFileName(QStringLiteral("Update.exe")), QStringLiteral("Update"));
     EXPECT_EQ(sys::programFileName(QStringLiteral("MSINFO32.EXE")), QStringLiteral("MSINFO32.EXE"));
+}
+
+// Only a program that this program's own loader starts is traced by it
+// without running: a script, a static program or one naming another loader
+// would run.
+TEST(Programs, LinkedLikeThisProgram)
+{
+    QFile self(QStringLiteral("/proc/self/exe"));
+    ASSERT_TRUE(self.open(QIODevice::ReadOnly));
+    const QByteArray own = self.read(1 << 16);
+    const qsizetype interpreter = own.indexOf("/ld-");
+    ASSERT_GT(interpreter, 0);
+    QByteArray otherLoader = own;
+    otherLoader[interpreter + 1] = 'X';
+    QByteArray noLoader = own;
+    // No program headers at all: nothing names a loader.
+    noLoader[own.at(4) == 2 ? 56 : 44] = 0;
+    noLoader[own.at(4) == 2 ? 57 : 45] = 0;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool linked;
+    } cases[] = {
+        {"this program", own, true},
+        {"another loader", otherLoader, false},
+        {"static", noLoader, false},
+        {"a script", QByteArray("#!/bin/sh\nrm -rf \"$HOME\"\n") + QByteArray(200, ' '), false},
+        {"cut short", own.left(70), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sys::isLinkedLikeThisProgram(c.bytes), c.linked) << c.name;
 }
 
 TEST(Files, WriteFileReplacesWhole)

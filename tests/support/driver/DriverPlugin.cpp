@@ -3,13 +3,14 @@
 // program runs exactly as built. It reports every message box on standard
 // output as "MESSAGE<tab>title<tab>text" (its line breaks written as \r and
 // \n) and answers it with the button whose caption ORVAN_DRIVER_ANSWER names
-// (the first button otherwise). Once the
+// ("Enter": the default button; the first button otherwise). Once the
 // main window is up it ends the program as ORVAN_DRIVER_END says: "sair"
 // opens the Sistema menu and chooses Sair in it, "fechar" uses the close box,
 // "exit" calls exit() from inside the event loop, "exit-cartao" does so once
 // it has opened the time card of the first employee (Movimento > Banco de
 // Horas, Abrir), while the card has the data database open.
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QGenericPlugin>
@@ -128,6 +129,9 @@ private:
             if (button->text() == wanted)
                 chosen = button;
         }
+        // "Enter": the button the key Enter presses.
+        if (wanted == QLatin1String("Enter") && box->defaultButton())
+            chosen = box->defaultButton();
         if (chosen)
             chosen->click();
         else
