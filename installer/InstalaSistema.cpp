@@ -5,6 +5,7 @@
 #include "installer/frmConcuido.h"
 #include "installer/frmImagens.h"
 #include "installer/frmPrincipal.h"
+#include "platform/sys/Process.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Messages.h"
 #include "ui_frmConcuido.h"
@@ -94,7 +95,7 @@ QString FaltaNoDestino(const QString& destino)
     if (!faltam.isEmpty())
         return QStringLiteral("A instalação não foi concluída: falta na pasta de destino\n\n%1\n\n%2.")
             .arg(destino, faltam.join(QStringLiteral(", ")));
-    if (!ProgramaInicia(programa))
+    if (!sys::checkProgram(programa).isEmpty())
         return QStringLiteral("A instalação não foi concluída: o programa %1 não inicia na pasta de destino\n\n%2")
             .arg(ProgramaOrvan, destino);
     return {};

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QProcess>
 #include <QThread>
 #include <QVector>
 
@@ -355,25 +354,6 @@ bool ExecutaEEspera(const QString& programa, const QStringList& argumentos, int 
         QThread::msleep(10);
     }
     return false;
-}
-
-bool ProgramaInicia(const QString& programa)
-{
-    if (!QFileInfo(programa).isExecutable())
-        return false;
-    QProcess processo;
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
-    processo.setProcessEnvironment(ambiente);
-    processo.setProcessChannelMode(QProcess::MergedChannels);
-    processo.start(programa, {});
-    if (!processo.waitForFinished(10000)) {
-        processo.kill();
-        processo.waitForFinished();
-        return false;
-    }
-    return processo.exitStatus() == QProcess::NormalExit && processo.exitCode() == 0 &&
-           !processo.readAll().contains("not found");
 }
 
 // --- Files -----------------------------------------------------------------------------------------
