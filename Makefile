@@ -1,3 +1,4 @@
+# For those who have make; run.sh and test.sh do the same on a machine without it.
 # make run  - installs what is missing, builds and starts Orvan from build/bin
 # make test - installs what is missing, builds and runs every test
 BUILD ?= build
@@ -12,10 +13,9 @@ build: setup
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ] && [ "$$QT_QPA_PLATFORM" != "offscreen" ]; then \
-		echo "Orvan needs a graphical display (DISPLAY is not set)."; exit 1; fi
-	cd $(BUILD)/bin && ./Orvan
+# The display is checked before anything is installed or built.
+run:
+	@BUILD=$(BUILD) sh run.sh
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

@@ -2,7 +2,7 @@
 //
 // Builds one empty database file of the program folder from its schema
 // script: a new file, the script run on a connection that has the PTBR
-// collation and the Jet functions, and the stamp that OpenDatabase checks.
+// collation and the functions the statements use (Val, DateValue...), and the stamp that OpenDatabase checks.
 // The file is written under a temporary name and renamed at the end, so a
 // failed script leaves no half-made database behind.
 #include "platform/dao/DaoSqlite.h"

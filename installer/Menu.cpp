@@ -1,11 +1,11 @@
 #include "installer/Menu.h"
 
 #include "platform/sys/Sys.h"
+#include "platform/ui/Windows.h"
 #include "ui_Menu.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QScreen>
 #include <QStyle>
 
 Menu::Menu(QWidget* parent)
@@ -16,9 +16,7 @@ Menu::Menu(QWidget* parent)
     setWindowIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
     adjustSize();
     setFixedSize(size());
-    // Centred on the screen.
-    if (const QScreen* tela = QApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    CentraForm(this);
 }
 
 Menu::~Menu()

@@ -40,8 +40,9 @@ void CarregaMunicipios(QComboBox* estado, QComboBox* municipio);
 // A yes/no list: "Sim" then "Não", "Sim" chosen.
 void SimNao(QComboBox* lista);
 
-// A box gained or lost the focus inside its window (VB's GotFocus and
-// LostFocus), not because a message box or another window came and went.
+// A box gained or lost the focus inside its window, not because a message
+// box or another window came and went: only the user's moves between boxes
+// check and format what was typed.
 bool EntrouNaCaixa(const QEvent* evento);
 bool SaiuDaCaixa(const QEvent* evento);
 

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the program and the tests need.
 # Runs apt only when something is missing.
 set -e
-PACKAGES="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev \
+PACKAGES="build-essential make cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev \
 libsqlite3-dev sqlite3 libgtest-dev libgmock-dev googletest libbenchmark-dev \
 poppler-utils fonts-dejavu-core libxml2-dev libcpp-httplib-dev"
 missing=""

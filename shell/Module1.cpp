@@ -36,7 +36,7 @@ bool isAsciiDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-// VB's Trim: blanks only, not tabs or line breaks.
+// Trims blanks only, not tabs or line breaks: those stay part of the text.
 QString trimBlanks(const QString& text)
 {
     int first = 0;

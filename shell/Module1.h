@@ -68,8 +68,8 @@ void ApagaArquivosTrabalho();
 QString NomeBackup(const QDate& dia);
 
 // Compacts a database into the new file `novo`; a `novo` left behind by a
-// run that failed is removed first. The original stays as it is; a damaged
-// original or copy is refused (dao::DaoDamaged) and leaves no copy.
+// run that failed is removed first. The source stays as it is; a damaged
+// source or copy is refused (dao::DaoDamaged) and leaves no copy.
 void CompactaEmNovo(const QString& origem, const QString& novo);
 
 // Opens the file alone and closes it again, so that a journal a writer that

@@ -11,8 +11,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QStyle>
 #include <QWidget>
 
@@ -21,17 +19,6 @@
 QIcon LogoProduto()
 {
     return QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView);
-}
-
-void CentraForm(QWidget* janela, int alturaExtra)
-{
-    const QScreen* tela = janela->screen() ? janela->screen() : QGuiApplication::primaryScreen();
-    if (!tela)
-        return;
-    const QRect area = tela->geometry();
-    const QSize tamanho = janela->frameGeometry().size();
-    janela->move(area.x() + (area.width() - tamanho.width()) / 2,
-                 area.y() + (area.height() - tamanho.height() - alturaExtra) / 2);
 }
 
 void CarregaCombo(QComboBox* combo, const QString& tabela, const QString& campoCodigo,
@@ -60,7 +47,7 @@ void CarregaCombo(QComboBox* combo, const QString& tabela, const QString& campoC
     } catch (const dao::DaoError&) {
         // The list stays as far as it got.
     }
-    combo->setCurrentIndex(atual);  // Qt selects the first entry added; VB selects none
+    combo->setCurrentIndex(atual);  // Qt selects the first entry added; a filled list starts with none
     if (codigoSelecionado == -1) {
         try {
             dao::Recordset codigos = BancoDados.OpenRecordset(

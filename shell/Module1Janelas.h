@@ -3,6 +3,8 @@
 // the user where the data is.
 #pragma once
 
+#include "platform/ui/Windows.h"
+
 #include <QIcon>
 #include <QString>
 #include <QVariant>
@@ -12,11 +14,6 @@
 
 class QWidget;
 class QComboBox;
-
-// Centres a window on the screen (a window larger than the screen gets a
-// negative edge). alturaExtra, in pixels, places it as if it were that much
-// taller: it then stands half of that above the centre.
-void CentraForm(QWidget* janela, int alturaExtra = 0);
 
 // The product's logo: the main window's icon, the about box and the splash.
 QIcon LogoProduto();

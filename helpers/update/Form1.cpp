@@ -3,7 +3,7 @@
 #include "platform/sys/Process.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Messages.h"
-#include "shell/Module1Janelas.h"
+#include "platform/ui/Windows.h"
 #include "ui_Form1.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
-// Stand-in for the Jet/DAO database engine, over SQLite.
+// The database layer of the programs, over SQLite.
 //
-// Files keep their Jet names (DADOS32.MDB, LOGON32.MDB...) but hold SQLite
+// Files keep their .MDB names (DADOS32.MDB, LOGON32.MDB...) but hold SQLite
 // databases made by the build from the schema scripts in data/. Values are
 // QVariant: a Null field is an invalid QVariant, never 0 or "". A record set
 // is read into memory when it opens; its writes go back row by row through
@@ -210,7 +210,7 @@ public:
     QVariant valueAt(int row, const QString& name) const;
     void SetField(const QString& name, const QVariant& value);
 
-    // Jet's FindFirst/FindNext without a criteria text: either a field that
+    // FindFirst/FindNext without a criteria text: either a field that
     // must equal a value (texts compare as the pt-BR collation does), or a
     // predicate on the record set positioned on each candidate row.
     void FindFirst(const QString& field, const QVariant& value);
@@ -285,9 +285,9 @@ private:
 void RepairDatabase(const QString& path);
 
 // DBEngine.CompactDatabase: writes a compacted copy of `from` into `to`,
-// which must not exist yet; `from` is left as it was. Both the original and
+// which must not exist yet; `from` is left as it was. Both the source and
 // the copy are checked whole (DaoDamaged; no copy is left then). The copy is
-// on the disk when this returns, and has the original's permissions. Needs
+// on the disk when this returns, and has the source's permissions. Needs
 // the folder of `from` to itself.
 void CompactDatabase(const QString& from, const QString& to);
 
@@ -306,9 +306,9 @@ int compareText(const QString& a, const QString& b);
 // part stands for itself (no pattern characters).
 bool containsText(const QString& text, const QString& part);
 
-// Jet's Val: the leading number of a text ("12abc" -> 12, "abc" -> 0).
+// The statements' Val: the leading number of a text ("12abc" -> 12, "abc" -> 0).
 double jetVal(const QString& text);
-// Jet's DateValue for dd/MM/yyyy and ISO texts; Null when the text is not a date.
+// The statements' DateValue for dd/MM/yyyy and ISO texts; Null when the text is not a date.
 QVariant jetDateValue(const QVariant& value);
 
 }  // namespace dao

@@ -1,6 +1,6 @@
 // What the data layer and the database build tool share below the Dao.h
 // API: owned SQLite handles, the stamp that marks our files, and the
-// collation and Jet functions every connection must have.
+// collation and the functions (Val, DateValue...) every connection must have.
 #pragma once
 
 #include <sqlite3.h>

@@ -1,6 +1,6 @@
 // What the data layer's own files share and nothing outside platform/dao
 // includes: the connection with its statement cache, the statement helpers,
-// the Jet kinds of values, the shape of a record set's query and the
+// the field kinds of values (Long, Currency, Yes/No...), the shape of a record set's query and the
 // database's Impl, which record sets and commands reach into.
 #pragma once
 
@@ -168,7 +168,7 @@ private:
 
 // --- Values (Values.cpp) --------------------------------------------------------
 
-// The Jet type of a column, from its declared type.
+// The field kind of a column, from its declared type.
 enum class Kind { Other, Long, Integer, Double, Currency, YesNo, Date, Text };
 
 Kind kindOf(const char* declared);

@@ -1,4 +1,4 @@
-// The pt-BR collation and the Jet functions that the statements use,
+// The pt-BR collation and the functions (Val, DateValue...) that the statements use,
 // registered on every connection.
 #include "platform/dao/Dao.h"
 #include "platform/dao/DaoSqlite.h"

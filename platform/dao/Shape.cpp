@@ -128,7 +128,7 @@ std::shared_ptr<Shape> Shape::of(sqlite3* db, sqlite3_stmt* statement, bool rowi
 
 void Shape::index()
 {
-    // A name goes to its first column. Jet also knows a field as
+    // A name goes to its first column. A field is also known as
     // Table.Field, which tells apart one name coming from two tables.
     const auto add = [this](const QString& name, int i) {
         const QString key = name.toCaseFolded();

@@ -1,5 +1,6 @@
 // Values between QVariant and SQLite: binding them to statements, reading
-// them by the Jet kind of their column, and comparing them as Jet does.
+// them by the field kind of their column, and comparing texts as the pt-BR
+// collation does.
 #include "platform/dao/Internal.h"
 
 #include "platform/sys/NumberText.h"

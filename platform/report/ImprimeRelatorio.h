@@ -1,5 +1,5 @@
-// How every printing window prints: the stand-in for setting up and running
-// the original's report control.
+// How every printing window prints: hands the report engine its data file,
+// template, window title and formulas, and shows the preview.
 //
 //   gui::setHourglass();
 //   ... write the rows the template reads (or hand it the data database) ...

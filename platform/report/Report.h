@@ -1,4 +1,4 @@
-// The report engine that stands in for the original's report control.
+// The report engine: every print of the program goes through it.
 //
 // A template ("Cartao.rpt", "Empresas.rpt"...) is a JSON file of the program
 // folder, found without regard to case. It gives the page, the fonts, one

@@ -28,7 +28,7 @@ std::optional<double> parseNumber(const QString& text);
 // The same reading for a box that takes whole numbers only: a decimal mark
 // ("7,5", "7.5", "12,") makes it no number; "2.500" is 2500.
 std::optional<double> parseWholeNumber(const QString& text);
-// The same test that Jet's IsNumeric makes on a text.
+// The IsNumeric of the statements: whether a text reads as a pt-BR number.
 bool isNumeric(const QString& text);
 
 }  // namespace sys

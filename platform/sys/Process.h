@@ -9,9 +9,10 @@
 
 namespace sys {
 
-// The file names of the system's programs here, by the names the Windows
-// original gave them: "ORVAN.EXE" -> "Orvan", "Update.exe" -> "Update" and
-// so on (without regard to case). Any other name comes back as given.
+// The file names of the system's programs here, by the names the installer's
+// lists and the update server use: "ORVAN.EXE" -> "Orvan", "Update.exe" ->
+// "Update" and so on (without regard to case). Any other name comes back as
+// given.
 QString programFileName(const QString& windowsName);
 
 // Starts a program with its arguments and does not wait for it. False, with

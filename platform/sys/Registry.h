@@ -1,7 +1,8 @@
 // The machine and its registry. Here a machine is a root folder (the
 // setting ORVAN_MACHINE_ROOT, the user's home when unset; tests point it at
 // a temporary folder), and the registry is a tree of INI files under it,
-// one file per predefined root key. Key paths use "\" as the original did.
+// one file per predefined root key. Key paths use "\" between their levels,
+// as the installer's table of values writes them.
 #pragma once
 
 #include <QString>

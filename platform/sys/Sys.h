@@ -1,4 +1,4 @@
-// Stand-ins for the run time's program folder, file handling, clock and
+// The program folder, file handling, clock and
 // "end the program at once". Core only: no widgets here.
 #pragma once
 

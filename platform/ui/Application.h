@@ -1,6 +1,6 @@
 // The application object of the programs. An error that no routine handles
-// stops the program with its message, as the original run time did, instead
-// of passing an exception through Qt's event loop.
+// stops the program with its message ("Erro de execução") instead of passing
+// an exception through Qt's event loop, which cannot carry it.
 #pragma once
 
 #include <QApplication>

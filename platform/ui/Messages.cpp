@@ -199,15 +199,15 @@ QString inputBox(const QString& prompt, const QString& title, const QString& def
     return dialog.textValue();
 }
 
-QStringList nameFilters(const QString& vbFilter)
+QStringList nameFilters(const QString& filter)
 {
-    QStringList parts = vbFilter.split(QLatin1Char('|'));
+    QStringList parts = filter.split(QLatin1Char('|'));
     // A bare pattern list ("*.BAK") is its own description.
     if (parts.size() == 1)
         parts.prepend(parts.front());
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        // VB separates patterns by ";", Qt by blanks. Qt takes the last
+        // Our filters separate patterns by ";", Qt by blanks. Qt takes the last
         // parenthesised group as the patterns, so a description that already
         // shows "(*.mdb)" keeps it as text.
         QString patterns = parts[i + 1];
@@ -225,8 +225,8 @@ std::optional<QString> openFile(const QString& filter, const QString& title, con
         script->shown.append(s);
         return take(script->files, s);
     }
-    // Qt's own dialog matches names without regard to case, as Windows did;
-    // a native one on Linux would not. The details would repeat the
+    // Qt's own dialog matches names without regard to case, as the program's
+    // file lookup does; a native one on Linux would not. The details would repeat the
     // patterns the descriptions already show.
     QString chosen = QFileDialog::getOpenFileName(
         ownerOr(parent), title, folder, nameFilters(filter).join(QStringLiteral(";;")), nullptr,

@@ -37,11 +37,13 @@ Answer message(const QString& text, Icon icon = Icon::None, const QString& title
                Buttons buttons = Buttons::Ok, QWidget* parent = nullptr,
                std::optional<Answer> defaultButton = std::nullopt);
 
-// InputBox: the typed text, or an empty text when cancelled (as VB did).
+// InputBox: the typed text, or an empty text when cancelled: callers treat
+// both as "nothing typed".
 QString inputBox(const QString& prompt, const QString& title = QString(),
                  const QString& defaultText = QString(), QWidget* parent = nullptr);
 
-// Open-file dialog. filter is VB's "Description|pattern|Description|pattern";
+// Open-file dialog. filter is "Description|pattern|Description|pattern"
+// (patterns of one choice separated by ";");
 // folder is the first folder shown, or a folder and the text that the
 // file-name box starts with ("/dados/*.BAK"). Empty optional when cancelled.
 std::optional<QString> openFile(const QString& filter, const QString& title = QString(),
@@ -52,8 +54,9 @@ std::optional<QString> openFile(const QString& filter, const QString& title = QS
 std::optional<QString> saveFile(const QString& filter, const QString& title = QString(),
                                 const QString& path = QString(), QWidget* parent = nullptr);
 
-// VB's filter in Qt's form, one "Description (patterns)" entry per choice.
-QStringList nameFilters(const QString& vbFilter);
+// A "Description|pattern|..." filter in Qt's form, one "Description
+// (patterns)" entry per choice.
+QStringList nameFilters(const QString& filter);
 
 // The system's printer dialog; false when cancelled.
 bool printerDialog(QWidget* parent = nullptr);

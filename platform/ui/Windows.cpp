@@ -8,6 +8,7 @@
 #include <QValidator>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QUrl>
 
@@ -183,3 +184,14 @@ void setShellOpenHandler(std::function<void(const QString&)> handler)
 }
 
 }  // namespace gui
+
+void CentraForm(QWidget* janela, int alturaExtra)
+{
+    const QScreen* tela = janela->screen() ? janela->screen() : QGuiApplication::primaryScreen();
+    if (!tela)
+        return;
+    const QRect area = tela->geometry();
+    const QSize tamanho = janela->frameGeometry().size();
+    janela->move(area.x() + (area.width() - tamanho.width()) / 2,
+                 area.y() + (area.height() - tamanho.height() - alturaExtra) / 2);
+}

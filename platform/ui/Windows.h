@@ -18,8 +18,9 @@ void setDefaultPointer();
 bool hourglassShown();
 
 // Shows a child window modally (exec) and, when it has closed, runs the
-// parent's activation handler; that is how the parent's Activate event of the
-// original windows is reproduced. Returns the dialog's result.
+// parent's activation handler: a window refreshes what its child may have
+// changed then, and not on Qt's activation event, which also comes after
+// message boxes and other applications. Returns the dialog's result.
 int showModal(QDialog* child, const std::function<void()>& parentActivate = {});
 
 // Enter moves on as Tab does; with swallowApostrophe the ' key is dropped.
@@ -35,12 +36,19 @@ void limitTypedLength(QLineEdit* box, int maxLength);
 void shellOpen(const QString& pathOrUrl);
 void setShellOpenHandler(std::function<void(const QString&)> handler);
 
-// The free text that every window and control carries (VB's Tag): the list
+// The free text that every window and control carries (its Tag): the list
 // and editor contract passes codes in it, and "*" guards an activation.
 QString tag(const QObject* object);
 void setTag(QObject* object, const QString& text);
 
-// Twips (the original's unit) to pixels: 15 twips a pixel.
+// Twips (the forms' layout unit) to pixels: 15 twips a pixel.
 constexpr int twips(int value) { return value / 15; }
 
 }  // namespace gui
+
+// Centres a window on the screen (a window larger than the screen gets a
+// negative edge). alturaExtra, in pixels, places it as if it were that much
+// taller: it then stands half of that above the centre. Here rather than in
+// the shell so that the installer and the helpers place their windows the
+// same way without the data layer.
+void CentraForm(QWidget* janela, int alturaExtra = 0);

@@ -56,7 +56,17 @@ Resultado runProgram(const QString& program, const QString& workingFolder, const
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QT_PLUGIN_PATH", ORVAN_TEST_PLUGIN_DIR);
+    QString plugins = QStringLiteral(ORVAN_TEST_PLUGIN_DIR);
+    if (asOtherUser) {
+        // The checkout may lie where nobody cannot enter: the other user loads
+        // the driver from a copy beside the program folder.
+        const fs::path copy = fs::path(workingFolder.toStdString()).parent_path() / "plugins";
+        fs::copy(fs::path(ORVAN_TEST_PLUGIN_DIR), copy, fs::copy_options::recursive);
+        fs::permissions(copy, fs::perms(0755));
+        fs::permissions(copy / "generic", fs::perms(0755));
+        plugins = QString::fromStdString(copy.string());
+    }
+    env.insert("QT_PLUGIN_PATH", plugins);
     env.insert("QT_QPA_GENERIC_PLUGINS", "orvandriver");
     env.insert("ORVAN_DRIVER_END", end);
     env.insert("ORVAN_DRIVER_ANSWER", answer);

@@ -756,7 +756,7 @@ TEST_F(DaoTest, CompactionWritesANewFileAndLeavesTheOriginal)
     EXPECT_LT(QFileInfo(path("DADOSNEW.MDB")).size(), before.size());
     Database copy = Database::OpenDatabase(path("DADOSNEW.MDB"));
     EXPECT_EQ(copy.scalar("SELECT count(*) FROM Banco_Horas").toLongLong(), 59);
-    // The copy is one of ours, with the Jet-like text order.
+    // The copy is one of ours, with the pt-BR text order.
     EXPECT_EQ(copy.scalar("SELECT count(*) FROM Funcionarios WHERE Nome = ?", {"x"}).toLongLong(), 0);
     copy.Close();
 

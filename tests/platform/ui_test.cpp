@@ -198,7 +198,7 @@ TEST(Messages, RealInputBoxCancelGivesEmptyText)
 TEST(Messages, VbFiltersBecomeQtNameFilters)
 {
     const struct {
-        QString vb;
+        QString filter;
         QStringList qt;
     } cases[] = {
         {"Banco de Dados do Access (*.mdb)|dados32.mdb|All Files(*.*)|*.*",
@@ -207,7 +207,7 @@ TEST(Messages, VbFiltersBecomeQtNameFilters)
         {"*.BAK", {"*.BAK (*.BAK)"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(gui::nameFilters(c.vb), c.qt) << c.vb.toStdString();
+        EXPECT_EQ(gui::nameFilters(c.filter), c.qt) << c.filter.toStdString();
 }
 
 TEST(Messages, RealOpenDialogMatchesNamesWithoutRegardToCase)
@@ -392,7 +392,7 @@ TEST(Windows, ShellOpenGoesToTheInstalledHandler)
     QStringList opened;
     gui::setShellOpenHandler([&](const QString& s) { opened.append(s); });
     gui::shellOpen("/prog/MANUAL_ORVAN.DOC");
-    gui::shellOpen("http://www.vek.com.br");
+    gui::shellOpen("http://www.orvan.example");
     gui::setShellOpenHandler({});
-    EXPECT_EQ(opened, (QStringList{"/prog/MANUAL_ORVAN.DOC", "http://www.vek.com.br"}));
+    EXPECT_EQ(opened, (QStringList{"/prog/MANUAL_ORVAN.DOC", "http://www.orvan.example"}));
 }

@@ -55,6 +55,8 @@ const QString indisponivel = QStringLiteral("System Information Is Unavailable A
 
 TEST_F(SobreTest, OnlyOkCloses)
 {
+    qputenv("ORVAN_SUPPORT_MAIL", "suporte@teste.example");
+    qputenv("ORVAN_HOME_PAGE", "http://www.teste.example");
     Sobre janela;
     EXPECT_EQ(janela.windowTitle(), QStringLiteral("Sobre o Vek - Banco de Horas"));
     EXPECT_FALSE(janela.windowFlags() & Qt::WindowCloseButtonHint);
@@ -68,8 +70,9 @@ TEST_F(SobreTest, OnlyOkCloses)
 
     janela.ui->EMAIL_VEK->click();
     janela.ui->HPAGE_VEK->click();
-    EXPECT_EQ(abertos, (QStringList{"mailto:" + sys::buildSetting("ORVAN_SUPPORT_MAIL"),
-                                    sys::buildSetting("ORVAN_HOME_PAGE")}));
+    qunsetenv("ORVAN_SUPPORT_MAIL");
+    qunsetenv("ORVAN_HOME_PAGE");
+    EXPECT_EQ(abertos, (QStringList{"mailto:suporte@teste.example", "http://www.teste.example"}));
 
     janela.ui->OK->click();
     EXPECT_FALSE(janela.isVisible());
