@@ -4,6 +4,7 @@
 #include "installer/Mapeamento.h"
 #include "installer/frmPrincipal.h"
 #include "platform/sys/Registry.h"
+#include "platform/sys/Process.h"
 #include "platform/sys/Sys.h"
 
 #include <QDir>
@@ -249,9 +250,9 @@ QString VerificaInstalacao(const Instalacao& instalacao)
             texto += QStringLiteral("\n\n") + instalacao.causa;
         return texto;
     }
-    if (!ProgramaInicia(programa))
-        return QStringLiteral("A instalação não foi concluída: o programa %1 não inicia na pasta de destino\n\n%2")
-            .arg(ProgramaOrvan, instalacao.destino);
+    if (const QString defeito = sys::checkProgram(programa); !defeito.isEmpty())
+        return QStringLiteral("A instalação não foi concluída: o programa %1 não inicia na pasta de destino\n\n%2\n\n%3")
+            .arg(ProgramaOrvan, instalacao.destino, defeito);
     return {};
 }
 

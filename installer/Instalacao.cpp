@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
 #include <QVector>
@@ -356,30 +355,6 @@ bool ExecutaEEspera(const QString& programa, const QStringList& argumentos, int 
         QThread::msleep(10);
     }
     return false;
-}
-
-bool ProgramaInicia(const QString& programa)
-{
-    // Only a program that the loader traces without running it: a script or
-    // a static program there would run.
-    QFile arquivo(programa);
-    if (!QFileInfo(programa).isExecutable() || !arquivo.open(QIODevice::ReadOnly) ||
-        !sys::isLinkedLikeThisProgram(arquivo.readAll()))
-        return false;
-    arquivo.close();
-    QProcess processo;
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
-    processo.setProcessEnvironment(ambiente);
-    processo.setProcessChannelMode(QProcess::MergedChannels);
-    processo.start(programa, {});
-    if (!processo.waitForFinished(10000)) {
-        processo.kill();
-        processo.waitForFinished();
-        return false;
-    }
-    return processo.exitStatus() == QProcess::NormalExit && processo.exitCode() == 0 &&
-           !processo.readAll().contains("not found");
 }
 
 // --- Files -----------------------------------------------------------------------------------------

@@ -57,10 +57,6 @@ qint64 ExecutaPrograma(const QString& programa, const QStringList& argumentos = 
 bool ExecutaEEspera(const QString& programa, const QStringList& argumentos = {}, int limite = 0,
                     bool ateOcioso = false, bool oculto = false);
 
-// A quick start-up check of an installed program: its file can be loaded
-// and finds every library it needs (the loader's trace, without running it).
-bool ProgramaInicia(const QString& programa);
-
 // --- Files ---------------------------------------------------------------------------
 bool ArquivoExiste(const QString& caminho);
 QString CortaNulo(const QString& texto);

@@ -13,10 +13,13 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QPushButton>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -30,12 +33,14 @@ struct Item {
     QString baixado;     // download name, saved under it in the program folder
     QString status;      // status text while downloading
     QString instalado;   // the file it replaces
+    QString nome;        // what it is, for the user
 };
-const Item ItemPrograma{QStringLiteral("ORVAN.EX_"), QStringLiteral("Baixando: Nova Versão do Programa."), {}};
+const Item ItemPrograma{QStringLiteral("ORVAN.EX_"), QStringLiteral("Baixando: Nova Versão do Programa."), {},
+                        QStringLiteral("Nova Versão do Programa")};
 const Item ItemSaldos{QStringLiteral("Saldos.rp_"), QStringLiteral("Baixando: Relatório de Saldos"),
-                      QStringLiteral("Saldos.rpt")};
+                      QStringLiteral("Saldos.rpt"), QStringLiteral("Relatório de Saldos")};
 const Item ItemExtratos{QStringLiteral("Extratos.rp_"), QStringLiteral("Baixando: Relatório Extrato Informativo"),
-                        QStringLiteral("Extrato.rpt")};
+                        QStringLiteral("Extrato.rpt"), QStringLiteral("Relatório Extrato Informativo")};
 
 QString CaminhoEstampas()
 {
@@ -79,15 +84,220 @@ std::optional<int> EstampaServidor(const QString& linha)
     return (texto.right(4) + texto.left(2)).toInt();
 }
 
+QString UrlBase()
+{
+    QString raiz = sys::buildSetting("ORVAN_UPDATE_ROOT");
+    while (raiz.endsWith(QLatin1Char('/')))
+        raiz.chop(1);
+    return raiz + QStringLiteral("/AOL/ORVAN/");
+}
+
+std::optional<PlanoAtualizacao> ComparaVersoes(const QString& dados, int versaoPrograma, const EstampasLocais& locais)
+{
+    const QStringList linhas = dados.split(QLatin1Char('@'));
+    if (linhas.size() < 3)
+        return std::nullopt;
+    const std::optional<int> programa = EstampaServidor(linhas[0]);
+    const std::optional<int> saldos = EstampaServidor(linhas[1]);
+    const std::optional<int> extratos = EstampaServidor(linhas[2]);
+    if (!programa || !saldos || !extratos)
+        return std::nullopt;
+    PlanoAtualizacao plano;
+    plano.programa = versaoPrograma < *programa;
+    plano.saldos = locais.saldos < *saldos;
+    plano.extratos = locais.extratos < *extratos;
+    plano.novaVersaoSaldos = *saldos;
+    plano.novaVersaoExtratos = *extratos;
+    return plano;
+}
+
+namespace {
+
+// A new file of a name of its own in the program folder, gone when dropped
+// unless it took its name (Manter). Closing it closes it for good, so that
+// a program in it can be loaded.
+class ArquivoTemporario {
+public:
+    explicit ArquivoTemporario(const QString& nome)
+    {
+        for (int tentativa = 0; tentativa < 20 && !Arquivo.isOpen(); ++tentativa) {
+            Arquivo.setFileName(sys::joinPath(sys::programFolder(), QStringLiteral(".%1.%2").arg(nome).arg(
+                                                                        QRandomGenerator::global()->generate(), 8, 16,
+                                                                        QLatin1Char('0'))));
+            Arquivo.open(QIODevice::ReadWrite | QIODevice::NewOnly);
+        }
+    }
+    ~ArquivoTemporario()
+    {
+        Arquivo.close();
+        if (!Mantido)
+            QFile::remove(Arquivo.fileName());
+    }
+    ArquivoTemporario(const ArquivoTemporario&) = delete;
+    ArquivoTemporario& operator=(const ArquivoTemporario&) = delete;
+
+    // Why it could not be made; empty when it was.
+    QString Falha() const
+    {
+        return Arquivo.isOpen() ? QString()
+                                : QStringLiteral("não foi possível criar um arquivo na pasta do programa: %1")
+                                      .arg(Arquivo.errorString());
+    }
+    void Manter() { Mantido = true; }
+
+    QFile Arquivo;
+
+private:
+    bool Mantido = false;
+};
+
+bool MesmoConteudo(QFile& a, QFile& b)
+{
+    if (a.size() != b.size() || !a.seek(0) || !b.seek(0))
+        return false;
+    for (;;) {
+        const QByteArray pedaco = a.read(1 << 16);
+        if (pedaco != b.read(1 << 16))
+            return false;
+        if (pedaco.isEmpty())
+            return true;
+    }
+}
+
+bool EhPrograma(const QString& nome)
+{
+    return nome.compare(ItemPrograma.baixado, Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+QString VerificaBaixado(const QString& caminho, const QString& nome)
+{
+    if (EhPrograma(nome)) {
+        const QString defeito = sys::checkProgram(caminho);
+        return defeito.isEmpty() ? QString() : QStringLiteral("não é um programa completo para este computador: ") + defeito;
+    }
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return QStringLiteral("não foi possível ler o arquivo recebido: %1").arg(arquivo.errorString());
+    try {
+        report::checkTemplate(arquivo.readAll(), nome, CaminhoNoDados(ArquivoModeloTrabalho));
+    } catch (const report::Error& erro) {
+        return QStringLiteral("não é um modelo de relatório que o programa imprime: ") + erro.message();
+    } catch (const dao::DaoError& erro) {
+        return QStringLiteral("não foi possível conferir o modelo de relatório: ") + erro.message();
+    }
+    return {};
+}
+
+QString BaixaArquivo(const QString& urlBase, const QString& nome, const QMap<QString, QString>& hashes,
+                     const LimitesAtualizacao& limites, net::Cancel* cancelar)
+{
+    ArquivoTemporario recebido(nome);
+    if (!recebido.Falha().isEmpty())
+        return recebido.Falha();
+    QFile& arquivo = recebido.Arquivo;
+    const net::Reply resposta = net::fetch(QUrl(urlBase + QStringLiteral("Dados/") + nome), arquivo, limites.arquivo, cancelar);
+    if (!resposta.ok())
+        return resposta.failure();
+    if (!arquivo.flush())
+        return QStringLiteral("não foi possível gravar o arquivo recebido: %1").arg(arquivo.errorString());
+
+    // The server's answer for a file it does not have; one longer than the
+    // file cannot be the same.
+    {
+        ArquivoTemporario sonda(nome);
+        if (!sonda.Falha().isEmpty())
+            return sonda.Falha();
+        net::Limits limite = limites.arquivo;
+        limite.maxBytes = resposta.size;
+        const net::Reply outra =
+            net::fetch(QUrl(urlBase + QStringLiteral("quorbalindo.buc")), sonda.Arquivo, limite, cancelar);
+        if (!outra.tooLarge) {
+            if (!outra.error.isEmpty())
+                return QStringLiteral("a consulta de arquivo inexistente falhou: ") + outra.error;
+            if (!sonda.Arquivo.flush() || MesmoConteudo(arquivo, sonda.Arquivo))
+                return QStringLiteral("o arquivo não existe no servidor");
+        }
+    }
+
+    if (!hashes.isEmpty()) {
+        QCryptographicHash soma(QCryptographicHash::Sha256);
+        if (!arquivo.seek(0) || !soma.addData(&arquivo))
+            return QStringLiteral("não foi possível ler o arquivo recebido: %1").arg(arquivo.errorString());
+        if (hashes.value(nome.toUpper()) != QString::fromLatin1(soma.result().toHex()))
+            return QStringLiteral("o conteúdo difere do publicado no site (SHA-256)");
+    }
+    if (EhPrograma(nome)) {
+        arquivo.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                               QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    }
+    arquivo.close();
+    const QString falha = VerificaBaixado(arquivo.fileName(), nome);
+    if (!falha.isEmpty())
+        return falha;
+    try {
+        sys::replaceFile(arquivo.fileName(), sys::joinPath(sys::programFolder(), nome));
+    } catch (const std::runtime_error& erro) {
+        return QString::fromUtf8(erro.what());
+    }
+    recebido.Manter();
+    return {};
+}
+
+QStringList BaixaAtualizacao(const PlanoAtualizacao& plano, const QString& urlBase,
+                             const QMap<QString, QString>& hashes, const LimitesAtualizacao& limites,
+                             net::Cancel* cancelar, const AndamentoAtualizacao& andamento)
+{
+    const std::pair<bool, const Item*> itens[] = {
+        {plano.saldos, &ItemSaldos}, {plano.extratos, &ItemExtratos}, {plano.programa, &ItemPrograma}};
+    QStringList falhas;
+    QStringList baixados;
+    for (const auto& [necessario, item] : itens) {
+        if (!necessario)
+            continue;
+        andamento(item->status);
+        const QString falha = BaixaArquivo(urlBase, item->baixado, hashes, limites, cancelar);
+        if (cancelar && cancelar->isRequested()) {
+            for (const QString& baixado : baixados)
+                QFile::remove(sys::findFile(sys::joinPath(sys::programFolder(), baixado)));
+            return {QStringLiteral("cancelado")};
+        }
+        if (falha.isEmpty())
+            baixados << item->baixado;
+        else
+            falhas << item->nome + QStringLiteral(": ") + falha;
+    }
+    return falhas;
+}
+
+void InstalaModelos(const PlanoAtualizacao& plano)
+{
+    const QString pasta = sys::programFolder();
+    for (const auto& [necessario, item] : {std::pair{plano.saldos, &ItemSaldos}, {plano.extratos, &ItemExtratos}}) {
+        if (!necessario)
+            continue;
+        const QString baixado = sys::findFile(sys::joinPath(pasta, item->baixado));
+        if (baixado.isEmpty())
+            throw std::runtime_error(QStringLiteral("o arquivo %1 não está na pasta do programa").arg(item->baixado).toStdString());
+        // A rename: the template is always either the old or the new one.
+        sys::replaceFile(baixado, sys::joinPath(pasta, item->instalado));
+    }
+    sys::writeFile(CaminhoEstampas(), QByteArray::number(plano.novaVersaoSaldos) + '\n' +
+                                          QByteArray::number(plano.novaVersaoExtratos) + '\n');
+}
+
 Atualizacao::Atualizacao(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
     , ui(new Ui::Atualizacao)
     , Winsock1(new net::ConnectionTest(this))
     , Timer1(new QTimer(this))
+    , Cancelar(new net::Cancel(this))
 {
     ui->setupUi(this);
     setFixedSize(size());
+    connect(ui->Command1, &QPushButton::clicked, this, &Atualizacao::Command1_Click);
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &Atualizacao::Timer1_Timer);
     connect(Winsock1, &net::ConnectionTest::connected, this, &Atualizacao::Winsock1_Connect);
@@ -132,14 +342,6 @@ Atualizacao::~Atualizacao()
     delete ui;
 }
 
-QString Atualizacao::UrlBase() const
-{
-    QString raiz = sys::buildSetting("ORVAN_UPDATE_ROOT");
-    while (raiz.endsWith(QLatin1Char('/')))
-        raiz.chop(1);
-    return raiz + QStringLiteral("/AOL/ORVAN/");
-}
-
 void Atualizacao::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -153,9 +355,21 @@ void Atualizacao::Form_Activate()
 
 void Atualizacao::done(int result)
 {
+    Cancelar->request();
     Timer1->stop();
     Winsock1->close();
     QDialog::done(result);
+}
+
+void Atualizacao::Command1_Click()
+{
+    close();
+}
+
+void Atualizacao::Andamento(const QString& texto)
+{
+    ui->lblMensagem->setText(texto);
+    repaint();
 }
 
 void Atualizacao::Winsock1_Error()
@@ -173,10 +387,8 @@ void Atualizacao::Winsock1_Connect()
     gui::setHourglass();
     ui->lblMensagem->setText(QStringLiteral("Conectado."));
     Timer1->start();
-    ui->Command1->setEnabled(false);
-    ui->lblMensagem->setText(QStringLiteral("Verificando última versão no site ") +
-                             QUrl(sys::buildSetting("ORVAN_UPDATE_ROOT")).host());
-    repaint();
+    const QString site = QUrl(sys::buildSetting("ORVAN_UPDATE_ROOT")).host();
+    Andamento(QStringLiteral("Verificando última versão no site ") + site);
 
     QString textos[4];
     const bool lidos = ExecutaNosDados(this, [&] {
@@ -194,7 +406,22 @@ void Atualizacao::Winsock1_Connect()
         close();
         return;
     }
-    const net::Reply pagina = net::get(QUrl(EnderecoPedido(UrlBase(), textos[0], textos[1], textos[2], textos[3])));
+    const net::Reply pagina =
+        net::get(QUrl(EnderecoPedido(UrlBase(), textos[0], textos[1], textos[2], textos[3])), Limites.pagina, Cancelar);
+    if (Cancelar->isRequested())
+        return;
+    if (!pagina.ok()) {
+        // No page came: the check cannot go on, and the window can be closed.
+        Timer1->stop();
+        gui::setDefaultPointer();
+        ui->lblMensagem->setText(QStringLiteral("Página não disponível no momento."));
+        gui::message(QStringLiteral("Não foi possível acessar o site %1: %2.\r\nTente novamente mais tarde !!")
+                         .arg(site, pagina.failure()),
+                     gui::Icon::Critical, QStringLiteral("Atenção"), gui::Buttons::Ok, this);
+        ErroDownload = -1;
+        emit PaginaTratada();
+        return;
+    }
     repaint();
     WebBrowser1_DocumentComplete(pagina.body);
 }
@@ -243,26 +470,14 @@ void Atualizacao::WebBrowser1_DocumentComplete(const QByteArray& pagina)
 void Atualizacao::VerificaVersoes(const QString& cabecalho, const QString& dados)
 {
     Q_UNUSED(cabecalho);
-    const QStringList linhas = dados.split(QLatin1Char('@'));
     // A page without three readable rows stops the check here, without a word.
-    if (linhas.size() < 3)
+    const std::optional<PlanoAtualizacao> lido =
+        ComparaVersoes(dados, VersaoProgramaLocal, {VersaoSaldosLocal, VersaoExtratosLocal});
+    if (!lido)
         return;
-    const std::optional<int> programa = EstampaServidor(linhas[0]);
-    const std::optional<int> saldos = EstampaServidor(linhas[1]);
-    const std::optional<int> extratos = EstampaServidor(linhas[2]);
-    if (!programa || !saldos || !extratos)
-        return;
-    const auto necessario = [](int local, int servidor) {
-        return local < servidor ? QStringLiteral("1") : QStringLiteral("0");
-    };
-    VersaoPrograma = necessario(VersaoProgramaLocal, *programa);
-    VersaoSaldos = necessario(VersaoSaldosLocal, *saldos);
-    VersaoExtratos = necessario(VersaoExtratosLocal, *extratos);
-    NovaVersaoSaldos = *saldos;
-    NovaVersaoExtratos = *extratos;
+    Plano = *lido;
 
-    const QString sim = QStringLiteral("1");
-    if (VersaoPrograma != sim && VersaoSaldos != sim && VersaoExtratos != sim) {
+    if (!Plano.algum()) {
         ui->lblMensagem->setText(QStringLiteral("O programa já está atualizado."));
         gui::message(QStringLiteral("Atenção: Seu programa já está em dia com as atualizações !"),
                      gui::Icon::Warning, QString(), gui::Buttons::Ok, this);
@@ -271,27 +486,21 @@ void Atualizacao::VerificaVersoes(const QString& cabecalho, const QString& dados
     }
 
     ErroDownload = 0;
-    const std::pair<const QString*, const Item*> itens[] = {
-        {&VersaoSaldos, &ItemSaldos}, {&VersaoExtratos, &ItemExtratos}, {&VersaoPrograma, &ItemPrograma}};
-    for (const auto& [necessidade, item] : itens) {
-        if (*necessidade != sim)
-            continue;
-        ui->lblMensagem->setText(item->status);
-        Arquivo = item->baixado;
-        repaint();
-        if (!BaixaArquivo())
-            ErroDownload = -1;
-    }
-    if (ErroDownload == -1) {
+    const QStringList falhas = BaixaAtualizacao(Plano, UrlBase(), Hashes, Limites, Cancelar,
+                                                [this](const QString& status) { Andamento(status); });
+    if (Cancelar->isRequested())
+        return;
+    if (!falhas.isEmpty()) {
+        ErroDownload = -1;
         ui->lblMensagem->setText(QStringLiteral("Página não disponível no momento."));
         gui::message(QStringLiteral("Erro: Houve um problema durante o download, por favor, tente novamente mais "
-                                    "tarde !"),
+                                    "tarde !\n\n") +
+                         falhas.join(QLatin1Char('\n')),
                      gui::Icon::Critical, QString(), gui::Buttons::Ok, this);
         return;
     }
 
-    ui->lblMensagem->setText(QStringLiteral("Instalando atualização."));
-    repaint();
+    Andamento(QStringLiteral("Instalando atualização."));
     if (!InstalaAtualizacao())
         return;
     ui->lblMensagem->setText(QStringLiteral("Atualizado com sucesso."));
@@ -300,62 +509,16 @@ void Atualizacao::VerificaVersoes(const QString& cabecalho, const QString& dados
     Fechar = true;
 }
 
-bool Atualizacao::BaixaArquivo()
-{
-    const net::Reply arquivo = net::get(QUrl(UrlBase() + QStringLiteral("Dados/") + Arquivo));
-    const net::Reply sonda = net::get(QUrl(UrlBase() + QStringLiteral("quorbalindo.buc")));
-    if (!arquivo.ok() || !sonda.error.isEmpty())
-        return false;
-    // The server's answer for a file it does not have.
-    if (arquivo.body == sonda.body)
-        return false;
-
-    if (!Hashes.isEmpty()) {
-        const QString esperado = Hashes.value(Arquivo.toUpper());
-        const QString obtido =
-            QString::fromLatin1(QCryptographicHash::hash(arquivo.body, QCryptographicHash::Sha256).toHex());
-        if (esperado != obtido)
-            return false;
-    }
-    if (Arquivo.compare(ItemPrograma.baixado, Qt::CaseInsensitive) == 0) {
-        if (!sys::isProgramForThisMachine(arquivo.body))
-            return false;
-    } else {
-        try {
-            report::parseTemplate(arquivo.body, Arquivo);
-        } catch (const report::Error&) {
-            return false;
-        }
-    }
-    try {
-        sys::writeFile(sys::joinPath(sys::programFolder(), Arquivo), arquivo.body);
-    } catch (const std::runtime_error&) {
-        return false;
-    }
-    return true;
-}
-
 bool Atualizacao::InstalaAtualizacao()
 {
-    const QString pasta = sys::programFolder();
-    const QString sim = QStringLiteral("1");
     try {
-        for (const auto& [necessidade, item] : {std::pair{&VersaoSaldos, &ItemSaldos}, {&VersaoExtratos, &ItemExtratos}}) {
-            if (*necessidade != sim)
-                continue;
-            const QString baixado = sys::findFile(sys::joinPath(pasta, item->baixado));
-            if (baixado.isEmpty())
-                throw std::runtime_error("missing download");
-            // A rename: the template is always either the old or the new one.
-            sys::replaceFile(baixado, sys::joinPath(pasta, item->instalado));
-        }
-        sys::writeFile(CaminhoEstampas(), QByteArray::number(NovaVersaoSaldos) + '\n' +
-                                              QByteArray::number(NovaVersaoExtratos) + '\n');
-        if (VersaoPrograma == sim) {
+        InstalaModelos(Plano);
+        if (Plano.programa) {
             gui::message(QStringLiteral("Para que as atualizações sejam concluídas, o programa será reiniciado "
                                         "automaticamente."),
                          gui::Icon::Information, QString(), gui::Buttons::Ok, this);
-            const QString update = sys::joinPath(pasta, sys::programFileName(QStringLiteral("Update.exe")));
+            const QString update =
+                sys::joinPath(sys::programFolder(), sys::programFileName(QStringLiteral("Update.exe")));
             if (!sys::startProgram(update, {ui->Label1->text()}))
                 throw std::runtime_error("Update not started");
             sys::endProgram(0);

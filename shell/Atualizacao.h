@@ -1,21 +1,38 @@
 #pragma once
 
+#include "platform/net/Net.h"
+
 #include <QByteArray>
 #include <QDialog>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace Ui {
 class Atualizacao;
 }
 
-namespace net {
-class ConnectionTest;
-}
-
 class QTimer;
+
+// The bounds of the fetches of an update: the version page and each file.
+struct LimitesAtualizacao {
+    net::Limits pagina{60000, 30000, 1 << 20};
+    net::Limits arquivo{600000, 30000, 512LL * 1024 * 1024};
+};
+
+// What the server has newer than this workstation: the needed items and the
+// server's stamps of the templates.
+struct PlanoAtualizacao {
+    bool programa = false;
+    bool saldos = false;
+    bool extratos = false;
+    int novaVersaoSaldos = 0;
+    int novaVersaoExtratos = 0;
+    bool algum() const { return programa || saldos || extratos; }
+};
 
 // "Atualização do Sistema": looks on the maker's server for a newer program
 // or newer templates of the balances and statement reports, downloads and
@@ -36,11 +53,11 @@ public:
     // The version page has arrived.
     void WebBrowser1_DocumentComplete(const QByteArray& pagina);
     void VerificaVersoes(const QString& cabecalho, const QString& dados);
-    // Downloads Arquivo into the program folder; false when it failed.
-    bool BaixaArquivo();
     bool InstalaAtualizacao();
 
     int ErroDownload = 0;
+    // Tests shorten them.
+    LimitesAtualizacao Limites;
 
 signals:
     // The page has been handled (the window may stay open after it).
@@ -51,21 +68,21 @@ protected:
     void done(int result) override;
 
 private:
-    QString UrlBase() const;
     void Timer1_Timer();
+    void Command1_Click();
+    // The status text, painted at once.
+    void Andamento(const QString& texto);
 
     net::ConnectionTest* Winsock1;
     QTimer* Timer1;
+    // Stops the fetch under way: Cancelar, Esc or the window's closing.
+    net::Cancel* Cancelar;
 
     int VersaoProgramaLocal = 0;
     int VersaoSaldosLocal = 0;
     int VersaoExtratosLocal = 0;
-    QString VersaoPrograma = QStringLiteral("0");
-    QString VersaoSaldos = QStringLiteral("0");
-    QString VersaoExtratos = QStringLiteral("0");
-    int NovaVersaoSaldos = 0;
-    int NovaVersaoExtratos = 0;
-    QString Arquivo;
+    // What the server has newer: the needed items and the server's template stamps.
+    PlanoAtualizacao Plano;
     // name (upper case) -> SHA-256 in hex (lower case), when the page has them.
     QMap<QString, QString> Hashes;
     bool Fechar = false;
@@ -86,3 +103,42 @@ QString EnderecoPedido(const QString& urlBase, const QString& cabecalho1, const 
 
 // A row "MM!YYYY" as the whole number YYYYMM; empty when the row is not one.
 std::optional<int> EstampaServidor(const QString& linha);
+
+// The address of the update's folder on the server: the site root of the
+// build's settings followed by "/AOL/ORVAN/".
+QString UrlBase();
+
+// The plan for the rows of Dados ("MM!YYYY" joined by "@": program, balances
+// template, statement template); empty when the rows cannot be read.
+std::optional<PlanoAtualizacao> ComparaVersoes(const QString& dados, int versaoPrograma, const EstampasLocais& locais);
+
+// Tells the window the step under way (the status text).
+using AndamentoAtualizacao = std::function<void(const QString& status)>;
+
+// Downloads one file of the update (ORVAN.EX_, Saldos.rp_ or Extratos.rp_)
+// into the program folder under its name. The answer streams into a
+// temporary file there and takes the name only once it proved to be what it
+// says: not the server's answer for a missing file (the probe), of the
+// SHA-256 the page gave (when it gave any), and a program that this machine
+// loads, or a template that the report engine prints with. Returns why it
+// failed, empty on success; a failure or a cancel leaves every file as it
+// was.
+QString BaixaArquivo(const QString& urlBase, const QString& nome, const QMap<QString, QString>& hashes,
+                     const LimitesAtualizacao& limites, net::Cancel* cancelar = nullptr);
+
+// Why the downloaded file is not a sound program or template, by its
+// download name; empty when it is one.
+QString VerificaBaixado(const QString& caminho, const QString& nome);
+
+// Downloads what the plan needs, in the order balances template, statement
+// template, program, telling each step. Returns one line per failed item
+// ("item: cause"); a failed item does not stop the next. On a cancel it
+// stops at once and removes what it downloaded.
+QStringList BaixaAtualizacao(const PlanoAtualizacao& plano, const QString& urlBase,
+                             const QMap<QString, QString>& hashes, const LimitesAtualizacao& limites,
+                             net::Cancel* cancelar, const AndamentoAtualizacao& andamento);
+
+// Puts the downloaded templates in place and writes the server's stamps in
+// ATUALIZACAO.TXT. Throws std::runtime_error with the cause; a template
+// already put in place stays.
+void InstalaModelos(const PlanoAtualizacao& plano);

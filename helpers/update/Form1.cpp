@@ -20,24 +20,29 @@ namespace {
 }
 }  // namespace
 
+QString ProgramaAnterior(const QString& pasta)
+{
+    return sys::joinPath(pasta, sys::programFileName(QStringLiteral("ORVAN.EXE")) + QStringLiteral(".anterior"));
+}
+
 void SubstituiPrograma(const QString& pasta)
 {
     const QString nomePacote = QStringLiteral("ORVAN.EX_");
     const QString pacote = sys::findFile(sys::joinPath(pasta, nomePacote));
     if (pacote.isEmpty())
         falha(QStringLiteral("o arquivo %1 não foi encontrado em %2").arg(nomePacote, pasta));
-    QFile arquivo(pacote);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        falha(QStringLiteral("não foi possível ler %1: %2").arg(pacote, arquivo.errorString()));
-    const bool programa = sys::isProgramForThisMachine(arquivo.read(1 << 16));
-    arquivo.close();
-    if (!programa)
-        falha(QStringLiteral("%1 não é um programa para este computador").arg(pacote));
-    // Executable before it takes the program's name.
+    // Executable before it is checked and takes the program's name.
     const QFile::Permissions executavel = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
     if (!QFile::setPermissions(pacote, QFile::permissions(pacote) | executavel))
         falha(QStringLiteral("não foi possível tornar %1 executável").arg(pacote));
-    sys::replaceFile(pacote, sys::joinPath(pasta, sys::programFileName(QStringLiteral("ORVAN.EXE"))));
+    // Checked again here: the file may have changed since it was downloaded.
+    const QString defeito = sys::checkProgram(pacote);
+    if (!defeito.isEmpty())
+        falha(QStringLiteral("%1 não é um programa completo para este computador: %2").arg(pacote, defeito));
+    const QString programa = sys::joinPath(pasta, sys::programFileName(QStringLiteral("ORVAN.EXE")));
+    if (sys::fileExists(programa))
+        sys::copyFile(programa, ProgramaAnterior(pasta));
+    sys::replaceFile(pacote, programa);
 }
 
 Form1::Form1(const QString& linhaComando, int espera, QWidget* parent)
@@ -76,22 +81,45 @@ int Form1::Form_Activate()
     espera.exec();
 
     const QString pasta = sys::programFolder();
+    const QString programa = sys::joinPath(pasta, sys::programFileName(QStringLiteral("ORVAN.EXE")));
+    const QString anterior = ProgramaAnterior(pasta);
     try {
         SubstituiPrograma(pasta);
     } catch (const std::runtime_error& erro) {
+        QFile::remove(anterior);
         gui::message(QStringLiteral("Não foi possível atualizar o programa: %1.\n\nO programa anterior foi mantido.")
                          .arg(QString::fromUtf8(erro.what())),
                      gui::Icon::Critical, QString(), gui::Buttons::Ok, this);
+        IniciaPrograma(programa);
         return 1;
     }
     gui::message(QStringLiteral("O Programa foi atualizado com sucesso !"), gui::Icon::Information, QString(),
                  gui::Buttons::Ok, this);
-    const QString programa = sys::joinPath(pasta, sys::programFileName(QStringLiteral("ORVAN.EXE")));
     QString causa;
-    if (!sys::startProgram(programa, {}, &causa)) {
+    if (sys::startProgram(programa, {}, &causa)) {
+        QFile::remove(anterior);
+        return 0;
+    }
+    // The previous program goes back in place and runs instead.
+    QString volta;
+    if (sys::fileExists(anterior)) {
+        try {
+            sys::replaceFile(anterior, programa);
+            volta = QStringLiteral("O programa anterior foi mantido.");
+        } catch (const std::runtime_error& erro) {
+            volta = QStringLiteral("O programa anterior ficou em %1 (%2).").arg(anterior, QString::fromUtf8(erro.what()));
+        }
+    }
+    gui::message(QStringLiteral("Não foi possível iniciar o novo programa %1: %2\n\n%3").arg(programa, causa, volta),
+                 gui::Icon::Critical, QString(), gui::Buttons::Ok, this);
+    IniciaPrograma(programa);
+    return 1;
+}
+
+void Form1::IniciaPrograma(const QString& programa)
+{
+    QString causa;
+    if (sys::fileExists(programa) && !sys::startProgram(programa, {}, &causa))
         gui::message(QStringLiteral("Não foi possível iniciar %1: %2").arg(programa, causa), gui::Icon::Critical,
                      QString(), gui::Buttons::Ok, this);
-        return 1;
-    }
-    return 0;
 }

@@ -28,13 +28,20 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Starts the program that stands in the folder, saying why when it cannot.
+    void IniciaPrograma(const QString& programa);
+
     QString LinhaComando;
     int Espera;
     bool Ativado = false;
 };
 
 // Puts the package ORVAN.EX_ of the folder (name without regard to case) in
-// the place of the program file, executable, in one rename; the package is
-// gone only then. Throws std::runtime_error with the cause, the old program
-// and the package as they were.
+// the place of the program file, executable, in one rename, once it proved
+// to be a whole program that this machine loads; the package is gone only
+// then, and a copy of the previous program stays beside it
+// (ProgramaAnterior) until the new one has started. Throws
+// std::runtime_error with the cause, the old program and the package as
+// they were.
 void SubstituiPrograma(const QString& pasta);
+QString ProgramaAnterior(const QString& pasta);

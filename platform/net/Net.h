@@ -7,25 +7,68 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
+class QIODevice;
 class QTcpSocket;
 class QTimer;
 
 namespace net {
 
-// What a fetch brought back. status is the HTTP status (0 when no answer
-// came); error tells why a fetch failed, empty when the server answered in
-// full.
-struct Reply {
-    int status = 0;
-    QByteArray body;
-    QString error;
-    bool ok() const { return error.isEmpty() && status == 200; }
+// Stops a fetch under way from outside: the window's "Cancelar" or its
+// closing. Once requested it stays requested.
+class Cancel : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    void request();
+    bool isRequested() const { return m_requested; }
+
+signals:
+    void requested();
+
+private:
+    bool m_requested = false;
 };
 
-// Fetches an address and returns when it is done or the time limit is over.
-// Meanwhile timers and painting go on, but no input of the user is handled.
-// Certificates are checked (https).
-Reply get(const QUrl& url, int timeoutMs = 60000);
+// The bounds of one fetch.
+struct Limits {
+    int deadlineMs = 120000;                // the whole fetch, from the request to the last byte
+    int idleMs = 30000;                     // without a byte arriving
+    qint64 maxBytes = 512LL * 1024 * 1024;  // the most an answer may hold
+};
+
+// What a fetch brought back. status is the HTTP status (0 when no answer
+// came); error tells why the transfer failed, empty when the server answered
+// in full; cancelled when it was stopped through a Cancel.
+struct Reply {
+    int status = 0;
+    QByteArray body;  // get() only
+    qint64 size = 0;  // bytes of the answer received
+    QString error;
+    bool cancelled = false;
+    bool tooLarge = false;  // the answer passed maxBytes
+    bool ok() const { return error.isEmpty() && status == 200; }
+    // Why the answer is not the page asked for, in words for the user; empty when ok().
+    QString failure() const;
+};
+
+// Bytes received so far and the size the server announced (-1 when none).
+using Progress = std::function<void(qint64 received, qint64 total)>;
+
+// Fetches an address, writing the answer into sink as it arrives. Meanwhile
+// every event goes on, the user's input too, so a window stays usable and
+// its Cancel can stop the fetch. The fetch fails at the deadline, after
+// idleMs without a byte, when the answer passes maxBytes (announced or
+// received), on a redirect to another scheme, host or port, on an answer
+// that comes encoded (compression is not asked for), on a write that fails,
+// and when cancelled. Certificates are checked (https).
+Reply fetch(const QUrl& url, QIODevice& sink, const Limits& limits = {}, Cancel* cancel = nullptr,
+            const Progress& progress = {});
+
+// The same, into memory (body).
+Reply get(const QUrl& url, const Limits& limits = {}, Cancel* cancel = nullptr);
 
 // The inner text of the element whose id is given, read with an HTML parser
 // that mends broken markup and never loads anything; a <br> becomes a line

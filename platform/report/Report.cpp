@@ -614,6 +614,12 @@ Document layout(const Template& t, const Data& data, const QMap<QString, QString
     return Layouter(t, data, formulas, title, today).run();
 }
 
+void checkTemplate(const QByteArray& json, const QString& name, const QString& dataFile)
+{
+    const Template t = parseTemplate(json, name);
+    layout(t, readData(dataFile, t), {}, QString(), QDate::currentDate());
+}
+
 // --- Output ----------------------------------------------------------------------
 
 namespace {

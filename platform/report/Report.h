@@ -162,6 +162,11 @@ struct Document {
 Document layout(const Template& t, const Data& data, const QMap<QString, QString>& formulas,
                 const QString& title, const QDate& today);
 
+// Proves that a template's text can print from a data file: it parses, its
+// query runs there, and every field it names comes from the query. Throws
+// Error with the cause, or dao::DaoError when the file cannot be opened.
+void checkTemplate(const QByteArray& json, const QString& name, const QString& dataFile);
+
 // --- Output ----------------------------------------------------------------------
 
 // The one routine that draws a page, on any device: preview, printer or PDF.

@@ -1,61 +1,135 @@
 #include "platform/sys/Process.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <array>
+#include <cstring>
+
+#include <elf.h>
+#include <link.h>
 
 namespace sys {
 
 namespace {
 std::function<bool(const QString&, const QStringList&)> g_startHandler;
 
-// The ELF identification and the machine field: bytes 0..6 and 18..19.
-constexpr int elfHeaderSize = 64;
+// What the ELF headers of a file say, read with the running program's own
+// word size and byte order (a file of another kind is refused before).
+struct ElfFacts {
+    QString defect;        // why it is not a whole program; empty when it is one
+    QByteArray ident;      // class, byte order, version
+    quint16 machine = 0;
+    QByteArray interpreter;  // the program interpreter named, empty for none
+};
 
-bool sameElfKind(const QByteArray& a, const QByteArray& b)
+QByteArray readAt(QFile& file, qint64 offset, qint64 size)
 {
-    if (a.size() < 20 || b.size() < 20 || !a.startsWith("\x7f" "ELF"))
-        return false;
-    return a.left(7) == b.left(7) && a.mid(18, 2) == b.mid(18, 2);
-}
-
-// An unsigned field of an ELF file in its byte order; 0 past the end.
-quint64 elfField(const QByteArray& bytes, qint64 offset, int size)
-{
-    if (offset < 0 || offset > bytes.size() - size)
-        return 0;
-    const bool bigEndian = bytes.at(5) == 2;
-    quint64 value = 0;
-    for (int i = 0; i < size; ++i) {
-        const auto byte = quint64(quint8(bytes.at(offset + (bigEndian ? i : size - 1 - i))));
-        value = (value << 8) | byte;
-    }
-    return value;
-}
-
-// The interpreter (PT_INTERP) an ELF file names; empty when none.
-QByteArray elfInterpreter(const QByteArray& bytes)
-{
-    if (bytes.size() < elfHeaderSize || !bytes.startsWith("\x7f" "ELF"))
+    if (!file.seek(offset))
         return {};
-    const bool wide = bytes.at(4) == 2;
-    const quint64 table = elfField(bytes, wide ? 32 : 28, wide ? 8 : 4);
-    const quint64 entrySize = elfField(bytes, wide ? 54 : 42, 2);
-    const quint64 entries = elfField(bytes, wide ? 56 : 44, 2);
-    constexpr quint64 interpreterType = 3;
-    for (quint64 i = 0; i < entries; ++i) {
-        const qint64 entry = qint64(table + i * entrySize);
-        if (elfField(bytes, entry, 4) != interpreterType)
-            continue;
-        const quint64 offset = elfField(bytes, entry + (wide ? 8 : 4), wide ? 8 : 4);
-        const quint64 size = elfField(bytes, entry + (wide ? 32 : 16), wide ? 8 : 4);
-        if (size == 0 || offset > quint64(bytes.size()) || size > quint64(bytes.size()) - offset)
-            return {};
-        const QByteArray name = bytes.mid(qint64(offset), qint64(size));
-        const qsizetype end = name.indexOf('\0');
-        return end < 0 ? name : name.left(end);
+    return file.read(size);
+}
+
+bool outside(quint64 offset, quint64 length, quint64 fileSize)
+{
+    return offset > fileSize || length > fileSize - offset;
+}
+
+ElfFacts readElf(const QString& path, const ElfFacts* own)
+{
+    ElfFacts facts;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        facts.defect = QStringLiteral("não foi possível ler o arquivo: %1").arg(file.errorString());
+        return facts;
     }
+    const quint64 size = quint64(file.size());
+    const QByteArray start = file.read(EI_NIDENT);
+    if (start.size() < EI_NIDENT || !start.startsWith(ELFMAG)) {
+        facts.defect = QStringLiteral("não é um programa deste sistema");
+        return facts;
+    }
+    facts.ident = start.left(EI_VERSION + 1);
+    if (own && facts.ident != own->ident) {
+        facts.defect = QStringLiteral("é um programa para outro tipo de computador");
+        return facts;
+    }
+    ElfW(Ehdr) header{};
+    const QByteArray headerBytes = readAt(file, 0, sizeof header);
+    if (headerBytes.size() != qsizetype(sizeof header)) {
+        facts.defect = QStringLiteral("o arquivo está incompleto: termina no cabeçalho");
+        return facts;
+    }
+    std::memcpy(&header, headerBytes.constData(), sizeof header);
+    facts.machine = header.e_machine;
+    if (own && facts.machine != own->machine) {
+        facts.defect = QStringLiteral("é um programa para outro tipo de computador");
+        return facts;
+    }
+    if (header.e_type != ET_EXEC && header.e_type != ET_DYN) {
+        facts.defect = QStringLiteral("não é um programa executável (é um arquivo ELF do tipo %1)").arg(header.e_type);
+        return facts;
+    }
+    const quint64 tableSize = quint64(header.e_phnum) * header.e_phentsize;
+    if (header.e_phnum == 0 || header.e_phentsize != sizeof(ElfW(Phdr)) || outside(header.e_phoff, tableSize, size)) {
+        facts.defect = QStringLiteral("o arquivo está incompleto: a tabela de segmentos não está no arquivo");
+        return facts;
+    }
+    const QByteArray table = readAt(file, qint64(header.e_phoff), qint64(tableSize));
+    for (int i = 0; i < header.e_phnum; ++i) {
+        ElfW(Phdr) segment{};
+        std::memcpy(&segment, table.constData() + i * sizeof segment, sizeof segment);
+        if (outside(segment.p_offset, segment.p_filesz, size)) {
+            facts.defect = QStringLiteral("o arquivo está incompleto: o segmento %1 vai até o byte %2, mas o arquivo tem %3")
+                               .arg(i)
+                               .arg(quint64(segment.p_offset) + segment.p_filesz)
+                               .arg(size);
+            return facts;
+        }
+        if (segment.p_type == PT_INTERP) {
+            facts.interpreter = readAt(file, qint64(segment.p_offset), qint64(segment.p_filesz));
+            const qsizetype end = facts.interpreter.indexOf('\0');
+            if (end >= 0)
+                facts.interpreter.truncate(end);
+        }
+    }
+    if (header.e_shnum > 0 && outside(header.e_shoff, quint64(header.e_shnum) * header.e_shentsize, size)) {
+        facts.defect = QStringLiteral("o arquivo está incompleto: a tabela de seções não está no arquivo");
+        return facts;
+    }
+    return facts;
+}
+
+// The loader's trace lists the libraries and ends: the program is not run.
+// Its interpreter was checked to be the running program's loader, so the
+// trace is what happens.
+QString loaderDefect(const QString& path)
+{
+    if (!QFileInfo(path).isExecutable())
+        return QStringLiteral("o arquivo não tem permissão de execução");
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(path, {});
+    if (!process.waitForFinished(10000)) {
+        const QString cause = process.error() == QProcess::FailedToStart
+                                  ? process.errorString()
+                                  : QStringLiteral("o carregador não terminou em 10 segundos");
+        process.kill();
+        process.waitForFinished();
+        return QStringLiteral("o sistema não carrega o programa: %1").arg(cause);
+    }
+    const QByteArray output = process.readAll();
+    for (const QByteArray& line : output.split('\n')) {
+        if (line.contains("not found"))
+            return QStringLiteral("falta uma biblioteca: %1").arg(QString::fromLocal8Bit(line.trimmed()));
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QStringLiteral("o sistema não carrega o programa: %1")
+            .arg(QString::fromLocal8Bit(output.trimmed().left(200)));
     return {};
 }
 }  // namespace
@@ -99,24 +173,21 @@ void setStartProgramHandler(std::function<bool(const QString&, const QStringList
     g_startHandler = std::move(handler);
 }
 
-bool isProgramForThisMachine(const QByteArray& bytes)
+QString checkProgram(const QString& path)
 {
-    if (bytes.size() <= elfHeaderSize)
-        return false;
-    static const QByteArray own = [] {
-        QFile self(QStringLiteral("/proc/self/exe"));
-        return self.open(QIODevice::ReadOnly) ? self.read(elfHeaderSize) : QByteArray();
-    }();
-    return sameElfKind(bytes, own);
-}
-
-bool isLinkedLikeThisProgram(const QByteArray& bytes)
-{
-    static const QByteArray ownInterpreter = [] {
-        QFile self(QStringLiteral("/proc/self/exe"));
-        return self.open(QIODevice::ReadOnly) ? elfInterpreter(self.read(1 << 16)) : QByteArray();
-    }();
-    return isProgramForThisMachine(bytes) && !ownInterpreter.isEmpty() && elfInterpreter(bytes) == ownInterpreter;
+    static const ElfFacts own = readElf(QStringLiteral("/proc/self/exe"), nullptr);
+    if (!own.defect.isEmpty())
+        return QStringLiteral("não foi possível ler o programa em execução: %1").arg(own.defect);
+    // Without a loader of its own there is no way to load a program without running it.
+    if (own.interpreter.isEmpty())
+        return QStringLiteral("o programa em execução não usa carregador; não há como verificar outro programa");
+    const ElfFacts facts = readElf(path, &own);
+    if (!facts.defect.isEmpty())
+        return facts.defect;
+    if (facts.interpreter != own.interpreter)
+        return QStringLiteral("o programa não usa o carregador deste sistema (%1)")
+            .arg(facts.interpreter.isEmpty() ? QStringLiteral("nenhum") : QString::fromLocal8Bit(facts.interpreter));
+    return loaderDefect(path);
 }
 
 }  // namespace sys

@@ -2,7 +2,6 @@
 // the arguments as a list, not waited for.
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -23,14 +22,13 @@ bool startProgram(const QString& program, const QStringList& arguments = {}, QSt
                   qint64* pid = nullptr);
 void setStartProgramHandler(std::function<bool(const QString& program, const QStringList& arguments)> handler);
 
-// True when the bytes are a program this machine can run: an ELF file of the
-// same class, byte order and machine as the running program, and more than
-// a header.
-bool isProgramForThisMachine(const QByteArray& bytes);
-// True when the bytes are such a program that the running program's own
-// loader starts (the same interpreter named in its header): the loader's
-// trace variable then lists its libraries without running any of it. A
-// script, a static program or one naming another loader is not.
-bool isLinkedLikeThisProgram(const QByteArray& bytes);
+// Why the file is not a whole program that this machine runs; empty when it
+// is one. It must be an ELF executable (or position-independent executable)
+// of the running program's class, byte order and machine, with its program
+// headers, every segment and its section table inside the file and the
+// running program's loader as its interpreter; and that loader must load it
+// with every library it needs. The loader only traces it: the program itself
+// is never run. The file must be executable.
+QString checkProgram(const QString& path);
 
 }  // namespace sys

@@ -1,6 +1,7 @@
 // Page elements, fetches and the connection test.
 #include "platform/net/Net.h"
 #include "tests/support/HttpServer.h"
+#include "tests/support/RawHttpServer.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -57,6 +58,81 @@ TEST(Net, GetTellsStatusFromFailure)
     EXPECT_FALSE(refused.ok());
     EXPECT_EQ(refused.status, 0);
     EXPECT_FALSE(refused.error.isEmpty());
+}
+
+// Answers that misbehave as servers and networks do: each ends the fetch
+// with the cause in words, within the bounds given.
+TEST(Net, FetchBoundsAndRefusals)
+{
+    using testing_support::RawHttpServer;
+    RawHttpServer server;
+    testing_support::HttpServer other;
+    other.answer("/f", "de outro servidor");
+    const QByteArray body(3000, 'a');
+    const auto once = [](const QByteArray& bytes) { return RawHttpServer::Answer{{{bytes, 0}}, false}; };
+    RawHttpServer::Answer trickle{{{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n", 0}}, false};
+    for (int i = 0; i < 100; ++i)
+        trickle.pieces.push_back({"x", 60});
+    const struct {
+        const char* name;
+        RawHttpServer::Answer answer;
+        const char* error;  // empty: a whole answer
+        int status;
+    } cases[] = {
+        {"whole", once(RawHttpServer::whole(200, body)), "", 200},
+        {"not found", once(RawHttpServer::whole(404, "nada")), "", 404},
+        {"more announced than sent", once("HTTP/1.1 200 OK\r\nContent-Length: 4000\r\n\r\n" + body), "fechou a conexão", 200},
+        {"compressed though not asked", once("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 12\r\n\r\n"
+                                             "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\x4b\x4c"),
+         "compactada (gzip)", 200},
+        {"a stall", RawHttpServer::Answer{{}, true}, "sem enviar dados", 0},
+        {"a trickle", trickle, "não concluiu a resposta", 200},
+        {"over the cap, announced", once(RawHttpServer::whole(200, QByteArray(5000, 'b'))), "mais que o limite", 200},
+        {"over the cap, not announced",
+         once("HTTP/1.0 200 OK\r\n\r\n" + QByteArray(5000, 'b')), "passou do limite", 200},
+        {"redirect to another port",
+         once("HTTP/1.1 302 Found\r\nLocation: " + other.root().toUtf8() + "/f\r\nContent-Length: 0\r\n\r\n"),
+         "outro endereço", 302},
+    };
+    const net::Limits limits{1500, 400, 4096};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.answer("/f", c.answer);
+        const net::Reply reply = net::get(QUrl(server.root() + "/f"), limits);
+        if (*c.error) {
+            EXPECT_TRUE(reply.error.contains(QString::fromUtf8(c.error))) << reply.error.toStdString();
+            EXPECT_FALSE(reply.ok());
+        } else {
+            EXPECT_EQ(reply.error, QString());
+            EXPECT_EQ(reply.status, c.status);
+        }
+        EXPECT_LE(reply.body.size(), limits.maxBytes);
+    }
+    EXPECT_TRUE(other.requests().empty());
+
+    // Within the same server a redirect is followed.
+    server.answer("/g", once("HTTP/1.1 301 Moved\r\nLocation: /h\r\nContent-Length: 0\r\n\r\n"));
+    server.answer("/h", body);
+    const net::Reply moved = net::get(QUrl(server.root() + "/g"), limits);
+    EXPECT_TRUE(moved.ok()) << moved.failure().toStdString();
+    EXPECT_EQ(moved.body, body);
+    EXPECT_EQ(net::get(QUrl(server.root() + "/nada"), limits).failure(),
+              QStringLiteral("o endereço não foi encontrado no servidor (HTTP 404)"));
+}
+
+// A Cancel ends a fetch that would otherwise wait out its bounds.
+TEST(Net, CancelStopsAStalledFetch)
+{
+    testing_support::RawHttpServer server;
+    server.answer("/f", testing_support::RawHttpServer::Answer{{{"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nab", 0}}, true});
+    net::Cancel cancel;
+    QTimer::singleShot(100, &cancel, &net::Cancel::request);
+    const net::Reply reply = net::get(QUrl(server.root() + "/f"), net::Limits{600000, 600000, 100}, &cancel);
+    EXPECT_TRUE(reply.cancelled);
+    EXPECT_FALSE(reply.ok());
+    // Once requested, the next fetch does not start.
+    EXPECT_TRUE(net::get(QUrl(server.root() + "/f"), {}, &cancel).cancelled);
+    EXPECT_EQ(server.paths().size(), 1);
 }
 
 // Runs a connection test to its end: true when it connected.

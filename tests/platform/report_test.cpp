@@ -254,6 +254,41 @@ TEST_F(ReportData, AFieldTheDataDoesNotHaveIsAClearError)
     }
 }
 
+// A template proves that it prints from the data file: text that parses is not enough.
+TEST_F(ReportData, CheckTemplateRunsItsQueryAndFields)
+{
+    const auto fixture = [](const char* name) {
+        QFile file(QStringLiteral(ORVAN_FIXTURE_DIR "/") + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QByteArray otherTable = fixture("Saldos.rpt");
+    otherTable.replace("FROM Temporario", "FROM Saldos_Antigos");
+    QByteArray otherField = fixture("Extrato.rpt");
+    otherField.replace("SELECT Campo_Texto1, ", "SELECT ");
+    const struct {
+        const char* name;
+        QByteArray json;
+        const char* cause;  // empty: prints
+    } cases[] = {
+        {"the balances template", fixture("Saldos.rpt"), ""},
+        {"the statement template", fixture("Extrato.rpt"), ""},
+        {"a table the file does not have", otherTable, "Saldos_Antigos"},
+        {"a field the query does not give", otherField, "Campo_Texto1"},
+        {"JSON only", "{}", "Novo.rpt"},
+        {"cut short", fixture("Saldos.rpt").left(300), "Novo.rpt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            report::checkTemplate(c.json, "Novo.rpt", dataFile());
+            EXPECT_STREQ(c.cause, "");
+        } catch (const report::Error& e) {
+            EXPECT_NE(*c.cause, '\0') << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.cause))) << e.message().toStdString();
+        }
+    }
+}
+
 TEST_F(ReportData, PdfHoldsFixedPitchLinesWholeAndAligned)
 {
     // 147 columns on A4 landscape, as the print lines of the time card: two

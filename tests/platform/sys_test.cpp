@@ -4,6 +4,7 @@
 #include "platform/sys/Registry.h"
 #include "platform/sys/Sys.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/Programs.h"
 
 #include <QDir>
 #include <QFile>
@@ -299,63 +300,64 @@ TEST(Registry, KeysAndTextValuesUnderTheMachineRoot)
 
 namespace {
 
-TEST(Programs, ProgramForThisMachine)
+// Only a whole program of this machine that its loader loads passes; each
+// refusal says why.
+TEST(Programs, WholeProgramForThisMachine)
 {
-    QFile self(QStringLiteral("/proc/self/exe"));
-    ASSERT_TRUE(self.open(QIODevice::ReadOnly));
-    const QByteArray own = self.read(4096);
-    QByteArray otherMachine = own;
+    using namespace testing_support;
+    const QByteArray whole = wholeProgram();
+    ASSERT_GT(whole.size(), 4096);
+    QByteArray otherMachine = whole;
     otherMachine[18] = char(otherMachine[18] ^ 0x7f);
-    QByteArray otherClass = own;
+    QByteArray otherClass = whole;
     otherClass[4] = char(otherClass[4] == 1 ? 2 : 1);
     const struct {
         const char* name;
         QByteArray bytes;
-        bool program;
+        const char* cause;  // empty: a program
+        bool executable = true;
     } cases[] = {
-        {"this machine's", own, true},
-        {"another machine's", otherMachine, false},
-        {"another word size", otherClass, false},
-        {"only the header", own.left(64), false},
-        {"empty", {}, false},
-        {"a Windows program", QByteArray("MZ") + QByteArray(4000, '\0'), false},
+        {"this machine's, whole", whole, ""},
+        {"cut in half", whole.left(whole.size() / 2), "incompleto"},
+        {"the first 8 KB: cut in its segments", whole.left(8192), "o segmento"},
+        {"without its section table", withoutSectionTable(whole), "tabela de seções"},
+        {"only the header", whole.left(64), "incompleto"},
+        {"another machine's", otherMachine, "outro tipo de computador"},
+        {"another word size", otherClass, "outro tipo de computador"},
+        {"another loader", withOtherLoader(whole), "carregador"},
+        {"a compiled object", objectFile(), "não é um programa executável"},
+        {"a script", "#!/bin/sh\ntouch ran\n", "não é um programa deste sistema"},
+        {"a Windows program", QByteArray("MZ") + QByteArray(4000, '\0'), "não é um programa deste sistema"},
+        {"empty", {}, "não é um programa deste sistema"},
+        {"not executable", whole, "permissão de execução", false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(sys::isProgramForThisMachine(c.bytes), c.program) << c.name;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_FALSE(objectFile().isEmpty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("programa"));
+        QFile::remove(path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | (c.executable ? QFile::ExeOwner : QFile::Permissions()));
+        const QString cause = sys::checkProgram(path);
+        if (*c.cause == '\0')
+            EXPECT_EQ(cause, QString());
+        else
+            EXPECT_TRUE(cause.contains(QString::fromUtf8(c.cause))) << cause.toStdString();
+    }
+    // Checked, never run.
+    EXPECT_FALSE(QFile::exists(QStringLiteral("ran")));
+}
+
+TEST(Programs, Names)
+{
     EXPECT_EQ(sys::programFileName(QStringLiteral("orvan.exe")), QStringLiteral("Orvan"));
     EXPECT_EQ(sys::programFileName(QStringLiteral("Update.exe")), QStringLiteral("Update"));
     EXPECT_EQ(sys::programFileName(QStringLiteral("MSINFO32.EXE")), QStringLiteral("MSINFO32.EXE"));
-}
-
-// Only a program that this program's own loader starts is traced by it
-// without running: a script, a static program or one naming another loader
-// would run.
-TEST(Programs, LinkedLikeThisProgram)
-{
-    QFile self(QStringLiteral("/proc/self/exe"));
-    ASSERT_TRUE(self.open(QIODevice::ReadOnly));
-    const QByteArray own = self.read(1 << 16);
-    const qsizetype interpreter = own.indexOf("/ld-");
-    ASSERT_GT(interpreter, 0);
-    QByteArray otherLoader = own;
-    otherLoader[interpreter + 1] = 'X';
-    QByteArray noLoader = own;
-    // No program headers at all: nothing names a loader.
-    noLoader[own.at(4) == 2 ? 56 : 44] = 0;
-    noLoader[own.at(4) == 2 ? 57 : 45] = 0;
-    const struct {
-        const char* name;
-        QByteArray bytes;
-        bool linked;
-    } cases[] = {
-        {"this program", own, true},
-        {"another loader", otherLoader, false},
-        {"static", noLoader, false},
-        {"a script", QByteArray("#!/bin/sh\nrm -rf \"$HOME\"\n") + QByteArray(200, ' '), false},
-        {"cut short", own.left(70), false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(sys::isLinkedLikeThisProgram(c.bytes), c.linked) << c.name;
 }
 
 TEST(Files, WriteFileReplacesWhole)

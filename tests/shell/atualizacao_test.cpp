@@ -10,17 +10,22 @@
 #include "tests/support/HttpServer.h"
 #include "tests/support/OtherWorkstation.h"
 #include "tests/support/ProgramFolder.h"
+#include "tests/support/Programs.h"
+#include "tests/support/RawHttpServer.h"
 #include "ui_Atualizacao.h"
 
 #include <QCryptographicHash>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
+#include <QDir>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
 using testing_support::HttpServer;
 using testing_support::ProgramFolder;
+using testing_support::RawHttpServer;
 
 namespace {
 
@@ -39,14 +44,16 @@ QByteArray novoExtrato()
 {
     return conteudo(QStringLiteral(ORVAN_FIXTURE_DIR "/Saldos.rpt"));
 }
-// A program of this machine.
+// A whole program of this machine.
 QByteArray novoPrograma()
 {
-    QFile self(QStringLiteral("/proc/self/exe"));
-    return self.open(QIODevice::ReadOnly) ? self.read(8192) : QByteArray();
+    return testing_support::wholeProgram();
 }
 
-class AtualizacaoTest : public ::testing::Test {
+// A program folder with the two templates, the update pointed at a server
+// of the test, and the starts of programs recorded instead of made.
+template <class Servidor>
+class AtualizacaoComServidor : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -76,10 +83,6 @@ protected:
                        "</td></tr></table>" + mais + "</body></html>")
                           .toUtf8());
     }
-    void oferece(const QString& nome, const QByteArray& bytes, int status = 200)
-    {
-        server.answer("/AOL/ORVAN/Dados/" + nome, bytes, status);
-    }
     void estampas(const QByteArray& texto) { ProgramFolder::writeFile(program.file("ATUALIZACAO.TXT"), texto); }
 
     // Shows the window and runs it until it closed or handled the page.
@@ -94,6 +97,19 @@ protected:
         loop.exec();
         return fechou;
     }
+
+    ProgramFolder program;
+    Servidor server;
+    gui::Script script;
+    QStringList iniciados;
+};
+
+class AtualizacaoTest : public AtualizacaoComServidor<HttpServer> {
+protected:
+    void oferece(const QString& nome, const QByteArray& bytes, int status = 200)
+    {
+        server.answer("/AOL/ORVAN/Dados/" + nome, bytes, status);
+    }
     int downloads() const
     {
         int n = 0;
@@ -102,10 +118,6 @@ protected:
         return n;
     }
 
-    ProgramFolder program;
-    HttpServer server;
-    gui::Script script;
-    QStringList iniciados;
 };
 
 TEST_F(AtualizacaoTest, NothingForTheRequest)
@@ -205,17 +217,21 @@ TEST_F(AtualizacaoTest, FailedDownloadsInstallNothing)
         int status;
         QByteArray probe;
         QString mais;
+        const char* causa;
         bool cortado = false;  // the transfer breaks off after these bytes
     } cases[] = {
-        {"missing on the server", "12!2012@03!2014@12!2012", "Saldos.rp_", "x", 404, {}, {}},
+        {"missing on the server", "12!2012@03!2014@12!2012", "Saldos.rp_", "x", 404, {}, {},
+         "Relatório de Saldos: o endereço não foi encontrado no servidor (HTTP 404)"},
         {"the probe's answer", "12!2012@03!2014@12!2012", "Saldos.rp_", "<html>sem arquivo</html>", 200,
-         "<html>sem arquivo</html>", {}},
+         "<html>sem arquivo</html>", {}, "Relatório de Saldos: o arquivo não existe no servidor"},
         {"hash mismatch", "12!2012@03!2014@12!2012", "Saldos.rp_", novoSaldos(), 200, {},
-         "<div id=\"Hashes\">Saldos.rp_ 00ff</div>"},
-        {"template the engine cannot read", "12!2012@03!2014@12!2012", "Saldos.rp_", "{ \"page\": ", 200, {}, {}},
+         "<div id=\"Hashes\">Saldos.rp_ 00ff</div>", "SHA-256"},
+        {"template the engine cannot read", "12!2012@03!2014@12!2012", "Saldos.rp_", "{ \"page\": ", 200, {}, {},
+         "não é um modelo de relatório"},
         {"program of another kind", "01!2014@12!2012@12!2012", "ORVAN.EX_", QByteArray("MZ") + QByteArray(200, 'x'),
-         200, {}, {}},
-        {"program cut short", "01!2014@12!2012@12!2012", "ORVAN.EX_", novoPrograma(), 200, {}, {}, true},
+         200, {}, {}, "Nova Versão do Programa: não é um programa completo"},
+        {"program cut short", "01!2014@12!2012@12!2012", "ORVAN.EX_", novoPrograma().left(100000), 200, {}, {},
+         "Nova Versão do Programa: o servidor fechou a conexão", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,8 +246,10 @@ TEST_F(AtualizacaoTest, FailedDownloadsInstallNothing)
             server.answer("/AOL/ORVAN/quorbalindo.buc", c.probe);
         Atualizacao janela;
         EXPECT_FALSE(roda(janela));
-        EXPECT_EQ(script.texts(),
-                  QStringList{"Erro: Houve um problema durante o download, por favor, tente novamente mais tarde !"});
+        ASSERT_EQ(script.texts().size(), 1);
+        EXPECT_TRUE(script.texts()[0].startsWith(
+            "Erro: Houve um problema durante o download, por favor, tente novamente mais tarde !\n\n"));
+        EXPECT_TRUE(script.texts()[0].contains(QString::fromUtf8(c.causa))) << script.texts()[0].toStdString();
         EXPECT_EQ(janela.ui->lblMensagem->text(), QStringLiteral("Página não disponível no momento."));
         EXPECT_FALSE(sys::fileExists(program.file(c.arquivo)));
         EXPECT_EQ(conteudo(program.file("Saldos.rpt")), conteudo(ORVAN_FIXTURE_DIR "/Saldos.rpt"));
@@ -239,6 +257,186 @@ TEST_F(AtualizacaoTest, FailedDownloadsInstallNothing)
         EXPECT_TRUE(iniciados.isEmpty());
         oferece(c.arquivo, {}, 404);
         server.answer("/AOL/ORVAN/quorbalindo.buc", "<html>404 Not Found</html>", 404);
+    }
+}
+
+// A server that misbehaves as real servers and networks do, for the whole
+// check: each answer is refused with its cause, and the program, the
+// templates and ATUALIZACAO.TXT stay byte for byte as they were.
+class AtualizacaoHostilTest : public AtualizacaoComServidor<RawHttpServer> {
+protected:
+    using Answer = RawHttpServer::Answer;
+
+    void SetUp() override
+    {
+        AtualizacaoComServidor::SetUp();
+        ProgramFolder::writeFile(program.file("Orvan"), "the running program");
+        estampas("201300\n201300\n");
+    }
+    // Every file of the program folder, hidden ones too, with a digest of its
+    // bytes; not the data layer's lock file, which the first reading of
+    // Sistema leaves.
+    QStringList pasta() const
+    {
+        QStringList arquivos;
+        for (const QString& nome : QDir(program.path()).entryList(QDir::Files | QDir::Hidden))
+            if (!nome.endsWith(".LDB"))
+                arquivos << nome + " " +
+                            QCryptographicHash::hash(conteudo(program.file(nome)), QCryptographicHash::Sha256).toHex();
+        return arquivos;
+    }
+    // Short bounds: the cap stays above the whole program used here.
+    LimitesAtualizacao limites() const
+    {
+        const net::Limits curto{2000, 400, novoPrograma().size() + 4096};
+        return {curto, curto};
+    }
+};
+
+TEST_F(AtualizacaoHostilTest, EachAnswerIsRefusedWithItsCause)
+{
+    const QByteArray inteiro = novoPrograma();
+    const QByteArray metade = inteiro.left(inteiro.size() / 2);
+    const QByteArray semTamanho = "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\n\r\n";
+    const auto uma = [](const QByteArray& bytes) { return Answer{{{bytes, 0}}, false}; };
+    Answer gotejando{{{"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n\x7f", 0}}, false};
+    for (int i = 0; i < 100; ++i)
+        gotejando.pieces.push_back({"E", 100});
+    Answer grande{{{semTamanho, 0}}, false};
+    for (qint64 enviado = 0; enviado <= limites().arquivo.maxBytes; enviado += inteiro.size())
+        grande.pieces.push_back({inteiro, 0});
+    testing_support::HttpServer outro;
+    outro.answer("/AOL/ORVAN/Dados/ORVAN.EX_", inteiro);
+    QByteArray tabelaQueNaoExiste = novoSaldos();
+    tabelaQueNaoExiste.replace("FROM Temporario", "FROM Saldos_Antigos");
+
+    const char* programa = "01!2014@12!2012@12!2012";
+    const char* saldos = "12!2012@03!2014@12!2012";
+    const struct {
+        const char* name;
+        const char* dados;
+        const char* arquivo;
+        Answer answer;
+        const char* causa;
+    } cases[] = {
+        {"no length, closed early", programa, "ORVAN.EX_", uma(semTamanho + metade), "o arquivo está incompleto"},
+        {"a bad chunk line", programa, "ORVAN.EX_",
+         uma("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10000\r\n" + inteiro.left(0x10000) + "\r\nzz\r\n" +
+             inteiro.mid(0x10000)),
+         "o arquivo está incompleto"},
+        {"a cut gzip", programa, "ORVAN.EX_",
+         uma("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03" + metade),
+         "compactada (gzip)"},
+        {"a compiled object", programa, "ORVAN.EX_", uma(RawHttpServer::whole(200, testing_support::objectFile())),
+         "não é um programa executável"},
+        {"a script", programa, "ORVAN.EX_", uma(RawHttpServer::whole(200, "#!/bin/sh\nrm -rf ~\n")),
+         "não é um programa deste sistema"},
+        {"a stall", programa, "ORVAN.EX_", Answer{{}, true}, "sem enviar dados"},
+        {"a trickle", programa, "ORVAN.EX_", gotejando, "não concluiu a resposta"},
+        {"an oversized answer", programa, "ORVAN.EX_", grande, "passou do limite"},
+        {"a redirect to another port", programa, "ORVAN.EX_",
+         uma("HTTP/1.1 302 Found\r\nLocation: " + outro.root().toUtf8() +
+             "/AOL/ORVAN/Dados/ORVAN.EX_\r\nContent-Length: 0\r\n\r\n"),
+         "outro endereço"},
+        {"a template cut short", saldos, "Saldos.rp_", uma(semTamanho + novoSaldos().left(400)),
+         "Relatório de Saldos: não é um modelo de relatório"},
+        {"a template of a table the databases lack", saldos, "Saldos.rp_",
+         uma(RawHttpServer::whole(200, tabelaQueNaoExiste)), "Saldos_Antigos"},
+    };
+    const QStringList antes = pasta();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        script.clear();
+        pagina(c.dados);
+        server.answer("/AOL/ORVAN/Dados/" + QString(c.arquivo), c.answer);
+        Atualizacao janela;
+        janela.Limites = limites();
+        EXPECT_FALSE(roda(janela));
+        ASSERT_EQ(script.texts().size(), 1);
+        EXPECT_TRUE(script.texts()[0].startsWith("Erro: Houve um problema durante o download"));
+        EXPECT_TRUE(script.texts()[0].contains(QString::fromUtf8(c.causa))) << script.texts()[0].toStdString();
+        EXPECT_EQ(pasta(), antes);
+        EXPECT_TRUE(iniciados.isEmpty());
+    }
+    EXPECT_TRUE(outro.requests().empty());
+}
+
+// A version page that does not come: the site could not be reached, said with
+// its host and cause, and the window stops waiting.
+TEST_F(AtualizacaoHostilTest, PageThatDoesNotComeIsSaid)
+{
+    const struct {
+        const char* name;
+        Answer answer;
+        const char* causa;
+    } cases[] = {
+        {"not found", Answer{{{RawHttpServer::whole(404, "<html>404</html>"), 0}}, false},
+         "o endereço não foi encontrado no servidor (HTTP 404)"},
+        {"a stall", Answer{{}, true}, "o servidor ficou 0,4 s sem enviar dados"},
+        {"a server error", Answer{{{RawHttpServer::whole(500, "erro"), 0}}, false},
+         "o servidor respondeu com o código HTTP 500"},
+    };
+    const QStringList antes = pasta();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        script.clear();
+        server.answer("/AOL/ORVAN/orvanupdate.asp", c.answer);
+        Atualizacao janela;
+        janela.Limites = limites();
+        EXPECT_FALSE(roda(janela));
+        ASSERT_EQ(script.shown().size(), 1);
+        EXPECT_EQ(script.texts()[0], QStringLiteral("Não foi possível acessar o site 127.0.0.1: %1.\r\nTente novamente "
+                                                    "mais tarde !!")
+                                         .arg(QString::fromUtf8(c.causa)));
+        EXPECT_EQ(script.shown()[0].icon, gui::Icon::Critical);
+        EXPECT_EQ(janela.ui->lblMensagem->text(), QStringLiteral("Página não disponível no momento."));
+        // The animation has stopped and the window can be closed.
+        const QString aguarde = janela.ui->Label6->text();
+        QEventLoop espera;
+        QTimer::singleShot(700, &espera, &QEventLoop::quit);
+        espera.exec();
+        EXPECT_EQ(janela.ui->Label6->text(), aguarde);
+        EXPECT_TRUE(janela.close());
+        EXPECT_EQ(pasta(), antes);
+    }
+}
+
+// Cancelar and Esc end a check that the server keeps waiting, at once and
+// without a word, and no file changes.
+TEST_F(AtualizacaoHostilTest, CancelarAndEscEndAStalledCheck)
+{
+    for (const char* como : {"Cancelar", "Esc", "a program download"}) {
+        SCOPED_TRACE(como);
+        script.clear();
+        const bool baixando = QByteArray(como) == "a program download";
+        if (baixando) {
+            pagina("01!2014@12!2012@12!2012");
+            server.answer("/AOL/ORVAN/Dados/ORVAN.EX_",
+                          Answer{{{"HTTP/1.1 200 OK\r\nContent-Length: 900000\r\n\r\n" + novoPrograma().left(1000), 0}}, true});
+        } else {
+            server.answer("/AOL/ORVAN/orvanupdate.asp", Answer{{}, true});
+        }
+        const QStringList antes = pasta();
+        const int pedidos = server.paths().size();
+        Atualizacao janela;
+        // Long bounds: only the user ends this.
+        janela.Limites.pagina = net::Limits{600000, 600000, 1 << 20};
+        janela.Limites.arquivo = net::Limits{600000, 600000, 1 << 20};
+        QTimer pronto;
+        QObject::connect(&pronto, &QTimer::timeout, &janela, [&] {
+            if (server.paths().size() < pedidos + (baixando ? 2 : 1))
+                return;
+            pronto.stop();
+            if (QByteArray(como) == "Esc")
+                QTest::keyClick(&janela, Qt::Key_Escape);
+            else
+                QTest::mouseClick(janela.ui->Command1, Qt::LeftButton);
+        });
+        pronto.start(20);
+        EXPECT_TRUE(roda(janela));
+        EXPECT_TRUE(script.shown().isEmpty());
+        EXPECT_EQ(pasta(), antes);
+        EXPECT_TRUE(iniciados.isEmpty());
     }
 }
 
