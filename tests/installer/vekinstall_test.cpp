@@ -686,13 +686,14 @@ TEST(VekInstall, TheDestinationsStateDecidesWhatIsInstalled)
              Maquina::escreve(d + "/DADOS32.MDB", dados);
              return QString();
          },
-         "Não foi possível instalar", {"Orvan"}},
+         "Não foi possível instalar", {"Orvan", "existe uma pasta com esse nome"}},
         {"the destination an existing file", "Orvan",
          [&](const QString& d, std::optional<Montagem>&) {
              Maquina::escreve(d, "um arquivo");
              return QString();
          },
-         "Não foi possível instalar", {"Orvan", "DADOS32.MDB", "LOGON32.MDB", "TEMPO32.MDB"}},
+         "Não foi possível instalar",
+         {"Orvan", "DADOS32.MDB", "LOGON32.MDB", "TEMPO32.MDB", "uma parte do caminho não é uma pasta"}},
         {"a line break in the name", "Vek\nExec=/bin/rm -rf ~\nOrvan", nada,
          "O nome da pasta de destino tem uma quebra de linha", {}},
         {"a percent sign and quotes in the name", "100% \"Vek\" $HOME \\ Orvan", nada, nullptr, {}},
