@@ -694,6 +694,13 @@ TEST(VekInstall, TheDestinationsStateDecidesWhatIsInstalled)
          },
          "Não foi possível instalar",
          {"Orvan", "DADOS32.MDB", "LOGON32.MDB", "TEMPO32.MDB", "uma parte do caminho não é uma pasta"}},
+        // A copy from another system: its files keep their spelling and are the ones shipped.
+        {"program files in another letter case", "Orvan",
+         [&](const QString& d, std::optional<Montagem>&) {
+             Maquina::escreve(d + "/LEIAME.TXT", "leia-me antigo");
+             return QString();
+         },
+         nullptr, {}},
         {"a line break in the name", "Vek\nExec=/bin/rm -rf ~\nOrvan", nada,
          "O nome da pasta de destino tem uma quebra de linha", {}},
         {"a percent sign and quotes in the name", "100% \"Vek\" $HOME \\ Orvan", nada, nullptr, {}},
@@ -751,7 +758,8 @@ TEST(VekInstall, TheDestinationsStateDecidesWhatIsInstalled)
                 EXPECT_TRUE(soChaves(entrada));
                 const QString alvo = destino + "/" + atalho.alvo;
                 if (atalho.alvo == "LeiaMe.txt") {
-                    EXPECT_EQ(QUrl(valorDaEntrada(entrada, "URL")).toLocalFile(), alvo);
+                    EXPECT_EQ(QUrl(valorDaEntrada(entrada, "URL")).toLocalFile(), sys::findFile(alvo));
+                    EXPECT_EQ(Maquina::le(sys::findFile(alvo)), Maquina::le(maquina.fonte("App/LeiaMe.txt")));
                 } else {
                     // What the entry starts is this destination's program (a
                     // relative one from the folder Path gives), and the program
