@@ -1031,9 +1031,11 @@ TEST(VekInstall, AStartThatCannotGoOnEndsAtOnce)
         bool raizSemPasta;  // the machine root lies below a file
         int status;
         const char* mensagem;  // nullptr: none
+        const char* causa;
     } casos[] = {
-        {"a second copy", false, 0, nullptr},
-        {"an unwritable machine root", true, 1, "Não foi possível iniciar a instalação: a pasta "},
+        {"a second copy", false, 0, nullptr, nullptr},
+        {"an unwritable machine root", true, 1, "Não foi possível iniciar a instalação: a pasta ",
+         "(uma parte do caminho não é uma pasta)."},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -1067,6 +1069,7 @@ TEST(VekInstall, AStartThatCannotGoOnEndsAtOnce)
         ASSERT_EQ(script.shown().size(), 1);
         EXPECT_EQ(script.shown().front().icon, gui::Icon::Critical);
         EXPECT_TRUE(script.texts().front().startsWith(c.mensagem + raiz)) << script.texts().front().toStdString();
+        EXPECT_TRUE(script.texts().front().endsWith(c.causa)) << script.texts().front().toStdString();
     }
 }
 
