@@ -422,8 +422,9 @@ void GravaManifesto(const QString& backup, const QStringList& nomes)
 
 void RemoveTemporarios(const QString& backup)
 {
-    // sys::copyFile writes ".name.XXXXXX" beside its target, sys::writeFile
-    // "name.XXXXXX"; X is a letter or a digit.
+    // sys::copyFile and sys::writeFile write ".name.XXXXXX" beside their
+    // target (X a letter or a digit); a start-up file written by an older
+    // installer may have left "name.XXXXXX".
     const auto remove = [](const QString& pasta, const QString& forma, const QStringList& exceto = {}) {
         if (pasta.isEmpty())
             return;
