@@ -193,10 +193,10 @@ void Main()
     try {
         LeCaminhoDados();
     } catch (const dao::DaoInUse&) {
-        // Another workstation has the program folder alone (a backup, a
-        // restore or a reorganisation of the files kept there): the data
-        // folder is the program folder's own until LOGON32.MDB can be read.
-        CaminhoDados = sys::programFolder();
+        // Another workstation has the program folder alone (a reorganisation,
+        // or a backup or a restore of data kept there): the data folder stays
+        // unknown this session, and what needs it says the files are in use.
+        CaminhoDados.clear();
         MensagemArquivosEmUso();
         MostraMenu();
         return;

@@ -100,7 +100,7 @@ void Reorganiza::Grava_Click()
     try {
         if (ui->Reparar->isChecked() || ui->Compactar->isChecked()) {
             // Files are replaced only while no one else has them open.
-            dao::FolderLock dados(CaminhoDados);
+            dao::FolderLock dados(PastaDados());
             dao::FolderLock programa(sys::programFolder());
             if (ui->Reparar->isChecked())
                 Repara();

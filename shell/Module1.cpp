@@ -64,9 +64,18 @@ QString yearStep(const QString& value)
 
 }  // namespace
 
+QString PastaDados()
+{
+    if (CaminhoDados.isEmpty())
+        throw dao::DaoInUse(QStringLiteral("O arquivo %1, que indica a pasta dos dados, estava em uso por outro "
+                                           "usuário quando o programa começou.")
+                                .arg(ArquivoLogon));
+    return CaminhoDados;
+}
+
 QString CaminhoNoDados(const QString& arquivo)
 {
-    return resolve(CaminhoDados, arquivo);
+    return resolve(PastaDados(), arquivo);
 }
 
 QString CaminhoNoPrograma(const QString& arquivo)

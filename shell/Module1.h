@@ -19,7 +19,7 @@
 
 // --- Shared state -----------------------------------------------------------
 
-extern QString CaminhoDados;              // the data folder
+extern QString CaminhoDados;              // the data folder; empty while not known
 extern std::array<QString, 13> NomeMes;   // "" at 0, then "Janeiro".."Dezembro"
 extern dao::Database BancoDados;          // the open data database
 extern dao::Database BancoTrabalho;       // the per-print work database
@@ -38,7 +38,12 @@ inline const QString ArquivoLogon = QStringLiteral("LOGON32.MDB");
 inline const QString ArquivoModeloTrabalho = QStringLiteral("TEMPO32.MDB");
 inline const QString ArquivoMunicipios = QStringLiteral("Tabela_Municipios_IBGE.txt");
 
-// The data folder's file of that name (found without regard to case).
+// The data folder. Not known (dao::DaoInUse) when LOGON32.MDB, which names
+// it, was held by another workstation as the program started: any folder
+// taken instead could hold other data.
+QString PastaDados();
+// The data folder's file of that name (found without regard to case);
+// dao::DaoInUse as PastaDados.
 QString CaminhoNoDados(const QString& arquivo);
 // The program folder's file of that name (found without regard to case).
 QString CaminhoNoPrograma(const QString& arquivo);

@@ -35,7 +35,8 @@ void FazBackup(bool forcado)
     const QString nome = NomeBackup(sys::today());
     // Forced, an earlier backup of today stays until the new one replaces it.
     if (!forcado) {
-        if (sys::fileExists(sys::joinPath(CaminhoDados, nome)))
+        // Nor is one offered while the data folder is not known.
+        if (CaminhoDados.isEmpty() || sys::fileExists(sys::joinPath(CaminhoDados, nome)))
             return;
         if (gui::message(QStringLiteral("O BACKUP de hoje ainda não foi feito.\r\r"
                                         "Deseja fazer uma Cópia de Segurança agora?"),
@@ -45,7 +46,7 @@ void FazBackup(bool forcado)
 
     gui::setHourglass();
     const bool copiado = ExecutaNosDados(nullptr, [&] {
-        dao::FolderLock sozinho(CaminhoDados);
+        dao::FolderLock sozinho(PastaDados());
         const QString dados = CaminhoNoDados(ArquivoDados);
         const QString novo = sys::joinPath(CaminhoDados, BackupNovo);
         dao::RepairDatabase(dados);
@@ -62,6 +63,8 @@ void FazBackup(bool forcado)
 void RestauraBackup(QWidget* janela)
 {
     const QString titulo = QStringLiteral("Recuperação de Cópia de Segurança");
+    if (!ExecutaNosDados(janela, [] { PastaDados(); }))
+        return;
     if (gui::message(QStringLiteral("O Banco de Dados do seu sistema contém registros que serão eliminados.\r\r"
                                     "Deseja continuar esta operação?"),
                      gui::Icon::Question, titulo, gui::Buttons::YesNo, janela, gui::Answer::No) != gui::Answer::Yes)

@@ -1,11 +1,12 @@
 #include "platform/dao/Dao.h"
 
+#include "platform/sys/Sys.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -77,9 +78,11 @@ FolderLock::FolderLock(const QString& folder, Mode mode)
     if (it == table.end()) {
         const QByteArray path = QFile::encodeName(QDir(key).filePath(fileName));
         const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd == -1 && mode == Mode::Exclusive)
+        if (fd == -1 && mode == Mode::Exclusive) {
+            const int error = errno;
             throw DaoError(QStringLiteral("Não foi possível criar o arquivo de bloqueio %1: %2")
-                               .arg(QFile::decodeName(path), QString::fromLocal8Bit(std::strerror(errno))));
+                               .arg(QFile::decodeName(path), sys::errorText(error)));
+        }
         if (fd != -1) {
             const int refused = setLock(fd, mode == Mode::Exclusive ? F_WRLCK : F_RDLCK);
             if (refused) {
@@ -87,7 +90,7 @@ FolderLock::FolderLock(const QString& folder, Mode mode)
                 if (refused == EAGAIN || refused == EACCES)
                     throw DaoInUse(inUse(key));
                 throw DaoError(QStringLiteral("Não foi possível bloquear o arquivo %1: %2")
-                                   .arg(QFile::decodeName(path), QString::fromLocal8Bit(std::strerror(refused))));
+                                   .arg(QFile::decodeName(path), sys::errorText(refused)));
             }
         }
         it = table.insert(key, Holding{fd, 0, 0});

@@ -6,8 +6,10 @@
 #include "app/Inicio.h"
 #include "app/Menu.h"
 #include "shell/Module1.h"
+#include "tests/support/OtherWorkstation.h"
 #include "tests/support/ProgramFolder.h"
 #include "ui_Conf_Rede.h"
+#include "ui_Menu.h"
 
 #include <QApplication>
 #include <QLockFile>
@@ -144,6 +146,29 @@ TEST_F(Inicio, MissingDataAbandonedEnds)
         janela->ui->Abandona->click();
     });
     EXPECT_TRUE(runMain());
+}
+
+// LOGON32.MDB, which names the data folder, held alone by another
+// workstation: said once, the main window comes, and the session does not
+// take the program folder's own DADOS32.MDB for the data kept elsewhere.
+TEST_F(Inicio, WhileLogonIsHeldTheDataFolderStaysUnknown)
+{
+    ProgramFolder program;
+    const QString dados = program.folder("dados");
+    ProgramFolder::copyFromBuild("DADOS32.MDB", dados);
+    setStoredFolder(program, dados);
+    testing_support::OtherWorkstation other(program.file("LOGON32.MDB"), "alone");
+
+    ASSERT_FALSE(runMain());
+    ASSERT_EQ(script.texts(), QStringList{QStringLiteral("Verifique se algum usuário está usando o Programa ...")});
+    EXPECT_TRUE(CaminhoDados.isEmpty()) << CaminhoDados.toStdString();
+    ASSERT_NE(JanelaPrincipal(), nullptr);
+    EXPECT_TRUE(JanelaPrincipal()->isVisible());
+
+    script.clear();
+    JanelaPrincipal()->ui->mnuCadEmpresas->trigger();
+    ASSERT_EQ(script.texts(), QStringList{QStringLiteral("Verifique se algum usuário está usando o Programa ...")});
+    EXPECT_FALSE(BancoDados.isOpen());
 }
 
 TEST_F(Inicio, SecondInstanceGetsTheMessage)

@@ -5,6 +5,7 @@
 #include "shell/Conf_Rede.h"
 #include "app/Menu.h"
 #include "shell/Module1.h"
+#include "shell/Module1Janelas.h"
 #include "shell/Sobre.h"
 #include "reports/Lumbra.h"
 #include "reports/RExtrato.h"
@@ -17,6 +18,7 @@
 #include "ui_Sobre.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -283,6 +285,35 @@ TEST_F(MenuTest, DataWindowsSayWhyTheDataIsRefusedAndTheRestoreStaysOpen)
         EXPECT_EQ(abre(menu.ui->mnuCadEmpresas), QStringLiteral("Empresas"));
         EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join("\n").toStdString();
     }
+}
+
+// While the data folder is not known (LOGON32.MDB was held at start), every
+// entry that needs it says the files are in use; none falls back on another
+// folder, none writes anything, and closing offers no backup.
+TEST_F(MenuTest, WhileTheDataFolderIsNotKnownTheDataEntriesSayTheFilesAreInUse)
+{
+    Menu menu;
+    CaminhoDados.clear();
+    const QStringList antes = QDir(program.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList corrente = QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (QAction* entrada : {menu.ui->mnuBancoHoras, menu.ui->mnuCadEmpresas, menu.ui->mnuCadJornadas,
+                             menu.ui->mnuCadFuncionarios, menu.ui->mnuFeriados, menu.ui->mnuExtrato,
+                             menu.ui->mnuRelSaldos, menu.ui->mnuFazerBackup, menu.ui->mnuRestauraBackup}) {
+        SCOPED_TRACE(entrada->objectName().toStdString());
+        script.clear();
+        entrada->trigger();
+        QApplication::processEvents();
+        ASSERT_EQ(script.texts(),
+                  QStringList{QStringLiteral("Verifique se algum usuário está usando o Programa ...")});
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_FALSE(BancoDados.isOpen());
+        EXPECT_FALSE(gui::hourglassShown());
+    }
+    script.clear();
+    FazBackup(false);  // as closing the main window does
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join("\n").toStdString();
+    EXPECT_EQ(QDir(program.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), antes);
+    EXPECT_EQ(QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), corrente);
 }
 
 // The backup entries run the shell's backup and restore; the restore itself is

@@ -272,12 +272,13 @@ TEST(Programa, ARefusedOrTakenDataFileIsSaidOnceAndTheMainWindowComes)
             runProgram(QString::fromStdString((folder / "Orvan").string()), temporary.path(), "sair", "Não", false);
 
         EXPECT_EQ(run.status, 0);
-        ASSERT_EQ(run.messages.size(), 2) << run.messages.join("\n").toStdString();
+        // With the data folder unknown, closing offers no backup.
+        ASSERT_EQ(run.messages.size(), c.prepare ? 2 : 1) << run.messages.join("\n").toStdString();
         EXPECT_TRUE(run.messages[0].contains(QString::fromUtf8(c.message))) << run.messages[0].toStdString();
         if (c.prepare) {
             EXPECT_TRUE(run.messages[0].contains("O arquivo " + dados)) << run.messages[0].toStdString();
+            EXPECT_TRUE(run.messages[1].startsWith(QString::fromUtf8(backupOffer))) << run.messages[1].toStdString();
         }
-        EXPECT_TRUE(run.messages[1].startsWith(QString::fromUtf8(backupOffer))) << run.messages[1].toStdString();
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), before);
         EXPECT_FALSE(fs::exists(folder / "Orvan.lck"));

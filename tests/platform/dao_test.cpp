@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <functional>
 #include <vector>
 
@@ -738,6 +741,46 @@ TEST_F(DaoTest, FolderLockIsRefusedWhileADatabaseOfTheFolderIsOpen)
     mine.Close();
     lock.release();
     EXPECT_NO_THROW(testing_support::OtherWorkstation{path("DADOS32.MDB")});
+}
+
+// A folder where the lock file cannot be made says why, in Portuguese.
+TEST(DaoLockTest, AFolderThatRefusesTheLockFileSaysWhy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                                      QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
+    int canal[2];
+    ASSERT_EQ(::pipe(canal), 0);
+    const pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        // Root writes anywhere: the folder is tried as nobody.
+        ::close(canal[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        try {
+            FolderLock lock(dir.path());
+        } catch (const DaoError& erro) {
+            const QByteArray texto = erro.message().toUtf8();
+            ::_exit(::write(canal[1], texto.constData(), size_t(texto.size())) == texto.size() ? 0 : 3);
+        }
+        ::_exit(1);
+    }
+    ::close(canal[1]);
+    QByteArray texto;
+    char bloco[512];
+    for (ssize_t lido; (lido = ::read(canal[0], bloco, sizeof bloco)) > 0;)
+        texto.append(bloco, lido);
+    ::close(canal[0]);
+    int estado = 0;
+    ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+    ASSERT_TRUE(WIFEXITED(estado));
+    ASSERT_EQ(WEXITSTATUS(estado), 0);
+    EXPECT_EQ(QString::fromUtf8(texto), QStringLiteral("Não foi possível criar o arquivo de bloqueio %1: "
+                                                       "não há permissão para gravar na pasta")
+                                            .arg(QDir(dir.path()).filePath(FolderLock::fileName)));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST_F(DaoTest, RepairChecksTheWholeFile)
