@@ -167,8 +167,12 @@ void ImportaMunicipios()
                          .arg(ArquivoMunicipios),
                      gui::Icon::Critical, QStringLiteral("Atenção"));
     } catch (const dao::DaoError& erro) {
-        gui::message(QStringLiteral("Não foi possível importar o arquivo %1: %2. Nenhum município foi importado.")
-                         .arg(ArquivoMunicipios, erro.message()),
+        // The cause may end a sentence of its own.
+        QString causa = erro.message();
+        if (!causa.endsWith(QLatin1Char('.')))
+            causa += QLatin1Char('.');
+        gui::message(QStringLiteral("Não foi possível importar o arquivo %1: %2 Nenhum município foi importado.")
+                         .arg(ArquivoMunicipios, causa),
                      gui::Icon::Critical, QStringLiteral("Atenção"));
     }
 }
