@@ -189,7 +189,8 @@ void CopiaArquivos(Instalacao& instalacao)
             NaoInstalado(instalacao, nome, QString::fromUtf8(erro.what()));
             continue;
         }
-        if (!MesmoConteudo(origem, alvo))
+        // The copy writes over an existing file in any letter case, under its spelling.
+        if (!MesmoConteudo(origem, sys::findFile(alvo)))
             NaoInstalado(instalacao, nome, QStringLiteral("%1 não é o arquivo da instalação.").arg(alvo));
     }
 
@@ -271,8 +272,12 @@ void CriaAtalhos(const Instalacao& instalacao)
 {
     Mostra(instalacao, QStringLiteral("Criando Icones"), 98);
     fCreateShellFolder(GrupoProgramas);
-    for (const Atalho& atalho : Atalhos)
-        fCreateShellLink(atalho.grupo, atalho.nome, instalacao.destino + QLatin1Char('/') + atalho.alvo, QString());
+    for (const Atalho& atalho : Atalhos) {
+        // The file under the spelling the destination holds it.
+        const QString alvo = instalacao.destino + QLatin1Char('/') + atalho.alvo;
+        const QString instalado = sys::findFile(alvo);
+        fCreateShellLink(atalho.grupo, atalho.nome, instalado.isEmpty() ? alvo : instalado, QString());
+    }
 }
 
 void RegistraRelatorio(Instalacao& instalacao)

@@ -258,7 +258,7 @@ CriacaoDia leCriacao(dao::Database& banco, const CartaoMes& cartao)
 }
 
 // The day off and the standard load the month's creation gives a day; a
-// load typed for an employee without a schedule stays.
+// load typed for an employee without a schedule stays except on a holiday, which has none.
 void criaComoOMes(const CriacaoDia& criacao, DiaCartao& dia)
 {
     derivaDia(dia, criacao.jornada, criacao.feriados, Driver::Cartao);

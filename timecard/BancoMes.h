@@ -110,10 +110,11 @@ MesAberto AbreMes(CartaoMes& cartao, dao::Database& banco = BancoDados);
 // A day without a stored record that the user typed on (a clock text, a
 // tick, a load or an adjustment in the sheet): it takes the day off and the
 // standard load that the month's creation gives it (a load typed for an
-// employee without a schedule stays) and the next save makes its record, so
-// that the totals count only what is stored. True when this call made it
-// so; the card then shows the day off and the load again. Day records
-// stored or typed on already are left alone.
+// employee without a schedule stays, except on a holiday, which has none)
+// and the next save makes its record, so that the totals count only what
+// is stored. True when this call made it so; the card then shows the day
+// off and the load again. Day records stored or typed on already are left
+// alone.
 bool DiaDigitado(CartaoMes& cartao, MesAberto& mes, int dia);
 
 // The whole opening of a month as the card runs it: LimpaTotais,

@@ -108,6 +108,12 @@ QString errorText(int errnum)
         return QStringLiteral("o arquivo excede o tamanho permitido");
     case EEXIST:
         return QStringLiteral("já existe um arquivo com esse nome");
+    case EISDIR:
+        return QStringLiteral("existe uma pasta com esse nome");
+    case ENOTDIR:
+        return QStringLiteral("uma parte do caminho não é uma pasta");
+    case ENOENT:
+        return QStringLiteral("a pasta ou o arquivo não existe");
     default:
         return QString::fromLocal8Bit(std::strerror(errnum));
     }

@@ -686,13 +686,21 @@ TEST(VekInstall, TheDestinationsStateDecidesWhatIsInstalled)
              Maquina::escreve(d + "/DADOS32.MDB", dados);
              return QString();
          },
-         "Não foi possível instalar", {"Orvan"}},
+         "Não foi possível instalar", {"Orvan", "existe uma pasta com esse nome"}},
         {"the destination an existing file", "Orvan",
          [&](const QString& d, std::optional<Montagem>&) {
              Maquina::escreve(d, "um arquivo");
              return QString();
          },
-         "Não foi possível instalar", {"Orvan", "DADOS32.MDB", "LOGON32.MDB", "TEMPO32.MDB"}},
+         "Não foi possível instalar",
+         {"Orvan", "DADOS32.MDB", "LOGON32.MDB", "TEMPO32.MDB", "uma parte do caminho não é uma pasta"}},
+        // A copy from another system: its files keep their spelling and are the ones shipped.
+        {"program files in another letter case", "Orvan",
+         [&](const QString& d, std::optional<Montagem>&) {
+             Maquina::escreve(d + "/LEIAME.TXT", "leia-me antigo");
+             return QString();
+         },
+         nullptr, {}},
         {"a line break in the name", "Vek\nExec=/bin/rm -rf ~\nOrvan", nada,
          "O nome da pasta de destino tem uma quebra de linha", {}},
         {"a percent sign and quotes in the name", "100% \"Vek\" $HOME \\ Orvan", nada, nullptr, {}},
@@ -750,7 +758,8 @@ TEST(VekInstall, TheDestinationsStateDecidesWhatIsInstalled)
                 EXPECT_TRUE(soChaves(entrada));
                 const QString alvo = destino + "/" + atalho.alvo;
                 if (atalho.alvo == "LeiaMe.txt") {
-                    EXPECT_EQ(QUrl(valorDaEntrada(entrada, "URL")).toLocalFile(), alvo);
+                    EXPECT_EQ(QUrl(valorDaEntrada(entrada, "URL")).toLocalFile(), sys::findFile(alvo));
+                    EXPECT_EQ(Maquina::le(sys::findFile(alvo)), Maquina::le(maquina.fonte("App/LeiaMe.txt")));
                 } else {
                     // What the entry starts is this destination's program (a
                     // relative one from the folder Path gives), and the program
@@ -1022,9 +1031,11 @@ TEST(VekInstall, AStartThatCannotGoOnEndsAtOnce)
         bool raizSemPasta;  // the machine root lies below a file
         int status;
         const char* mensagem;  // nullptr: none
+        const char* causa;
     } casos[] = {
-        {"a second copy", false, 0, nullptr},
-        {"an unwritable machine root", true, 1, "Não foi possível iniciar a instalação: a pasta "},
+        {"a second copy", false, 0, nullptr, nullptr},
+        {"an unwritable machine root", true, 1, "Não foi possível iniciar a instalação: a pasta ",
+         "(uma parte do caminho não é uma pasta)."},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -1058,6 +1069,7 @@ TEST(VekInstall, AStartThatCannotGoOnEndsAtOnce)
         ASSERT_EQ(script.shown().size(), 1);
         EXPECT_EQ(script.shown().front().icon, gui::Icon::Critical);
         EXPECT_TRUE(script.texts().front().startsWith(c.mensagem + raiz)) << script.texts().front().toStdString();
+        EXPECT_TRUE(script.texts().front().endsWith(c.causa)) << script.texts().front().toStdString();
     }
 }
 
