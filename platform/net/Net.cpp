@@ -110,7 +110,9 @@ Reply fetch(const QUrl& url, QIODevice& sink, const Limits& limits, Cancel* canc
         if (!cause.isEmpty())
             return;
         cause = why;
-        answer->abort();
+        // The reply is dropped when the fetch returns, which ends its
+        // transfer. An abort here would cross the server's own answer when
+        // it is already on its way (Qt then warns of an error set twice).
         loop.quit();
     };
     QTimer deadline;
@@ -131,6 +133,8 @@ Reply fetch(const QUrl& url, QIODevice& sink, const Limits& limits, Cancel* canc
     }
     qint64 total = -1;
     QObject::connect(answer.get(), &QNetworkReply::redirected, &loop, [&](const QUrl& to) {
+        if (!cause.isEmpty())
+            return;
         if (sameServer(url, to))
             emit answer->redirectAllowed();
         else
@@ -138,6 +142,8 @@ Reply fetch(const QUrl& url, QIODevice& sink, const Limits& limits, Cancel* canc
                      .arg(to.toDisplayString()));
     });
     QObject::connect(answer.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
+        if (!cause.isEmpty())
+            return;
         const QByteArray encoding = answer->rawHeader("Content-Encoding").trimmed().toLower();
         if (!encoding.isEmpty() && encoding != "identity") {
             stop(QStringLiteral("o servidor enviou a resposta compactada (%1), o que não foi pedido")

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -133,6 +134,30 @@ TEST(Net, CancelStopsAStalledFetch)
     // Once requested, the next fetch does not start.
     EXPECT_TRUE(net::get(QUrl(server.root() + "/f"), {}, &cancel).cancelled);
     EXPECT_EQ(server.paths().size(), 1);
+}
+
+// A fetch stopped while the server's whole refusal is already on its way
+// (a not-found page longer than the cap) ends quietly: Qt says nothing of an
+// error reported twice. The test's thread is kept busy for a moment, so that
+// the whole answer is waiting when the fetch looks at it.
+TEST(Net, StopWithTheAnswerAlreadyInIsQuiet)
+{
+    testing_support::HttpServer server;
+    server.answer("/f", QByteArray(2000, 'n'), 404);
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            warnings << text;
+    });
+    for (int i = 0; i < 5; ++i) {
+        QTimer::singleShot(0, [] { QThread::msleep(200); });
+        const net::Reply reply = net::get(QUrl(server.root() + "/f"), net::Limits{5000, 5000, 100});
+        EXPECT_TRUE(reply.tooLarge);
+        EXPECT_FALSE(reply.ok());
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings, QStringList());
 }
 
 // Runs a connection test to its end: true when it connected.
