@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using testing_support::HttpServer;
 using testing_support::ProgramFolder;
 using testing_support::RawHttpServer;
@@ -217,7 +219,7 @@ TEST_F(AtualizacaoTest, FailedDownloadsInstallNothing)
         int status;
         QByteArray probe;
         QString mais;
-        const char* causa;
+        const char* causa;     // one of the causes separated by "|"
         bool cortado = false;  // the transfer breaks off after these bytes
     } cases[] = {
         {"missing on the server", "12!2012@03!2014@12!2012", "Saldos.rp_", "x", 404, {}, {},
@@ -230,8 +232,10 @@ TEST_F(AtualizacaoTest, FailedDownloadsInstallNothing)
          "não é um modelo de relatório"},
         {"program of another kind", "01!2014@12!2012@12!2012", "ORVAN.EX_", QByteArray("MZ") + QByteArray(200, 'x'),
          200, {}, {}, "Nova Versão do Programa: não é um programa completo"},
+        // The close may come before or after the bytes are read: either cause is right.
         {"program cut short", "01!2014@12!2012@12!2012", "ORVAN.EX_", novoPrograma().left(100000), 200, {}, {},
-         "Nova Versão do Programa: o servidor fechou a conexão", true},
+         "Nova Versão do Programa: o servidor fechou a conexão|Nova Versão do Programa: a resposta veio incompleta",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,7 +253,10 @@ TEST_F(AtualizacaoTest, FailedDownloadsInstallNothing)
         ASSERT_EQ(script.texts().size(), 1);
         EXPECT_TRUE(script.texts()[0].startsWith(
             "Erro: Houve um problema durante o download, por favor, tente novamente mais tarde !\n\n"));
-        EXPECT_TRUE(script.texts()[0].contains(QString::fromUtf8(c.causa))) << script.texts()[0].toStdString();
+        const QStringList causas = QString::fromUtf8(c.causa).split(QLatin1Char('|'));
+        EXPECT_TRUE(std::any_of(causas.begin(), causas.end(),
+                                [&](const QString& causa) { return script.texts()[0].contains(causa); }))
+            << script.texts()[0].toStdString();
         EXPECT_EQ(janela.ui->lblMensagem->text(), QStringLiteral("Página não disponível no momento."));
         EXPECT_FALSE(sys::fileExists(program.file(c.arquivo)));
         EXPECT_EQ(conteudo(program.file("Saldos.rpt")), conteudo(ORVAN_FIXTURE_DIR "/Saldos.rpt"));
