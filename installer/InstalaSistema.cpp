@@ -67,21 +67,6 @@ void CopiaSeMaisNovo(const QString& fonte, const QString& instalado)
         sys::copyFile(fonte, instalado);
 }
 
-// True when the two files hold the same bytes.
-bool MesmoConteudo(const QString& a, const QString& b)
-{
-    QFile primeiro(a);
-    QFile segundo(b);
-    if (!primeiro.open(QIODevice::ReadOnly) || !segundo.open(QIODevice::ReadOnly) || primeiro.size() != segundo.size())
-        return false;
-    while (!primeiro.atEnd()) {
-        const QByteArray parte = primeiro.read(1 << 20);
-        if (parte.isEmpty() || segundo.read(parte.size()) != parte)
-            return false;
-    }
-    return true;
-}
-
 // The controls registered after the files, with their status texts.
 const struct {
     const char* status;
@@ -190,7 +175,7 @@ void CopiaArquivos(Instalacao& instalacao)
             continue;
         }
         // The copy writes over an existing file in any letter case, under its spelling.
-        if (!MesmoConteudo(origem, sys::findFile(alvo)))
+        if (!sys::sameContent(origem, sys::findFile(alvo)))
             NaoInstalado(instalacao, nome, QStringLiteral("%1 não é o arquivo da instalação.").arg(alvo));
     }
 

@@ -151,19 +151,6 @@ private:
     bool Mantido = false;
 };
 
-bool MesmoConteudo(QFile& a, QFile& b)
-{
-    if (a.size() != b.size() || !a.seek(0) || !b.seek(0))
-        return false;
-    for (;;) {
-        const QByteArray pedaco = a.read(1 << 16);
-        if (pedaco != b.read(1 << 16))
-            return false;
-        if (pedaco.isEmpty())
-            return true;
-    }
-}
-
 bool EhPrograma(const QString& nome)
 {
     return nome.compare(ItemPrograma.baixado, Qt::CaseInsensitive) == 0;
@@ -216,7 +203,7 @@ QString BaixaArquivo(const QString& urlBase, const QString& nome, const QMap<QSt
         if (!outra.tooLarge) {
             if (!outra.error.isEmpty())
                 return QStringLiteral("a consulta de arquivo inexistente falhou: ") + outra.error;
-            if (!sonda.Arquivo.flush() || MesmoConteudo(arquivo, sonda.Arquivo))
+            if (!sonda.Arquivo.flush() || sys::sameContent(arquivo.fileName(), sonda.Arquivo.fileName()))
                 return QStringLiteral("o arquivo não existe no servidor");
         }
     }

@@ -268,7 +268,9 @@ void ApagaSobras()
     try {
         // A linked data file has its restored and compacted copies made
         // beside the file it points to.
-        pastas << QFileInfo(ArquivoReal(CaminhoNoDados(ArquivoDados))).absolutePath();
+        const QString pastaReal = QFileInfo(ArquivoReal(CaminhoNoDados(ArquivoDados))).absolutePath();
+        if (QFileInfo(pastaReal) != QFileInfo(CaminhoDados))
+            pastas << pastaReal;
     } catch (const dao::DaoError&) {
         // A link that leads nowhere: nothing was made there.
     }

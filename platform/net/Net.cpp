@@ -85,7 +85,7 @@ QString Reply::failure() const
     return {};
 }
 
-Reply fetch(const QUrl& url, QIODevice& sink, const Limits& limits, Cancel* cancel, const Progress& progress)
+Reply fetch(const QUrl& url, QIODevice& sink, const Limits& limits, Cancel* cancel)
 {
     Reply reply;
     if (cancel && cancel->isRequested()) {
@@ -175,8 +175,6 @@ Reply fetch(const QUrl& url, QIODevice& sink, const Limits& limits, Cancel* canc
             stop(QStringLiteral("não foi possível gravar a resposta: %1").arg(sink.errorString()));
             return;
         }
-        if (progress)
-            progress(reply.size, total);
     };
     QObject::connect(answer.get(), &QNetworkReply::readyRead, &loop, [&] {
         while (cause.isEmpty() && answer->bytesAvailable() > 0)

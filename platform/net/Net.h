@@ -7,8 +7,6 @@
 #include <QString>
 #include <QUrl>
 
-#include <functional>
-
 class QIODevice;
 class QTcpSocket;
 class QTimer;
@@ -54,9 +52,6 @@ struct Reply {
     QString failure() const;
 };
 
-// Bytes received so far and the size the server announced (-1 when none).
-using Progress = std::function<void(qint64 received, qint64 total)>;
-
 // Fetches an address, writing the answer into sink as it arrives. Meanwhile
 // every event goes on, the user's input too, so a window stays usable and
 // its Cancel can stop the fetch. The fetch fails at the deadline, after
@@ -64,8 +59,7 @@ using Progress = std::function<void(qint64 received, qint64 total)>;
 // received), on a redirect to another scheme, host or port, on an answer
 // that comes encoded (compression is not asked for), on a write that fails,
 // and when cancelled. Certificates are checked (https).
-Reply fetch(const QUrl& url, QIODevice& sink, const Limits& limits = {}, Cancel* cancel = nullptr,
-            const Progress& progress = {});
+Reply fetch(const QUrl& url, QIODevice& sink, const Limits& limits = {}, Cancel* cancel = nullptr);
 
 // The same, into memory (body).
 Reply get(const QUrl& url, const Limits& limits = {}, Cancel* cancel = nullptr);

@@ -93,6 +93,21 @@ bool fileExists(const QString& path)
     return !findFile(path).isEmpty();
 }
 
+bool sameContent(const QString& a, const QString& b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
+        return false;
+    for (;;) {
+        const QByteArray piece = first.read(1 << 20);
+        if (piece != second.read(1 << 20))
+            return false;
+        if (piece.isEmpty())
+            return true;
+    }
+}
+
 QString errorText(int errnum)
 {
     switch (errnum) {

@@ -30,6 +30,9 @@ QString joinPath(const QString& folder, const QString& name);
 QString findFile(const QString& path);
 bool fileExists(const QString& path);
 
+// True when the two files can be read and hold the same bytes.
+bool sameContent(const QString& a, const QString& b);
+
 // Copies via a temporary file in the target folder and a rename, keeping the
 // permissions of the source. The rename happens only once every byte was
 // written and flushed to the disk; on failure the temporary file is removed,
