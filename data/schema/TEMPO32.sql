@@ -2,11 +2,11 @@
 -- The build makes the empty file with orvan_mkdb, which registers the PTBR
 -- collation and stamps the file; the program itself creates no table.
 --
--- Declared types carry the Jet types (LONG, INTEGER = 16 bits, DOUBLE,
+-- Declared types name the stored kinds (LONG, INTEGER = 16 bits, DOUBLE,
 -- CURRENCY, YESNO, DATETIME as ISO text, TEXT(n), MEMO); the CHECKs refuse a
--- value of another type, as Jet does. Every text compares as PTBR. MEMO is
--- declared "MEMO TEXT": MEMO alone would get numeric affinity and turn a
--- memo of digits into a number.
+-- value of another type, so a column holds only its kind. Every text
+-- compares as PTBR. MEMO is declared "MEMO TEXT": MEMO alone would get
+-- numeric affinity and turn a memo of digits into a number.
 
 -- Print rows of the reports; no key.
 CREATE TABLE Temporario (

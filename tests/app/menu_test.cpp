@@ -98,8 +98,10 @@ TEST_F(MenuTest, DocumentsOpenThroughTheShellOrAreReportedMissing)
     EXPECT_EQ(opened, QStringList{program.file("Modelo_Acordo_Coletivo_Banco_Horas.doc")});
     EXPECT_FALSE(gui::hourglassShown());
 
+    qputenv("ORVAN_HOME_PAGE", "http://www.teste.example");
     menu.ui->mnuConectaSite->trigger();
-    EXPECT_EQ(opened.last(), sys::buildSetting("ORVAN_HOME_PAGE"));
+    qunsetenv("ORVAN_HOME_PAGE");
+    EXPECT_EQ(opened.last(), QStringLiteral("http://www.teste.example"));
 }
 
 TEST_F(MenuTest, PrinterDialogAndDataFolderWindow)

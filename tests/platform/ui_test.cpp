@@ -195,7 +195,7 @@ TEST(Messages, RealInputBoxCancelGivesEmptyText)
     EXPECT_EQ(gui::inputBox("Informe:"), "Silva");
 }
 
-TEST(Messages, VbFiltersBecomeQtNameFilters)
+TEST(Messages, FileTypeListsBecomeDialogNameFilters)
 {
     const struct {
         QString filter;
