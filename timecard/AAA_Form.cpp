@@ -847,15 +847,21 @@ void AAA_Form::MudaMes(int meses)
 
 // Stores the month shown. A save refused, or not confirmed over another
 // workstation's changes, leaves the stored month as it was and the card as
-// it is; false then.
+// it is; false then. Saved, the card shows the balances it stored, which
+// run on from the previous month as stored at that moment.
 bool AAA_Form::GravaCartao()
 {
+    const auto mostraGravado = [this] {
+        MostraAcumulado();
+        MostraTotais();
+        return true;
+    };
     try {
         Gravacao gravacao = Gravacao::Gravado;
         if (!ExecutaNosDados(this, [&] { gravacao = GravaMes(Cartao, Mes); }))
             return false;
         if (gravacao == Gravacao::Gravado)
-            return true;
+            return mostraGravado();
         gui::setDefaultPointer();
         if (gui::message(QStringLiteral("O mês foi alterado em outra estação depois de aberto.\r\r"
                                         "Se gravar, o que a outra estação mudou neste mês, inclusive as cargas "
@@ -864,7 +870,7 @@ bool AAA_Form::GravaCartao()
                          gui::Icon::Question, QStringLiteral("Atenção"), gui::Buttons::YesNo, this,
                          gui::Answer::No) != gui::Answer::Yes)
             return false;
-        return ExecutaNosDados(this, [&] { GravaMes(Cartao, Mes, BancoDados, true); });
+        return ExecutaNosDados(this, [&] { GravaMes(Cartao, Mes, BancoDados, true); }) && mostraGravado();
     } catch (const FuncionarioNaoEncontrado&) {
         FuncionarioSumiu();
         return false;

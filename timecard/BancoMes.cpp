@@ -298,6 +298,13 @@ void carregaAcumuladoAnterior(dao::Command& consulta, CartaoMes& cartao, Driver 
     slot.SaldoTexto = sys::plainNumber(*slot.Saldo);
 }
 
+// Slot 0 of the card := the previous month's record as stored now.
+void transportaAnterior(dao::Database& banco, CartaoMes& cartao)
+{
+    dao::Command anterior(banco, sqlAcumuladoAnterior());
+    carregaAcumuladoAnterior(anterior, cartao, Driver::Cartao);
+}
+
 dao::Recordset leAcumulado(dao::Database& banco, const CartaoMes& cartao)
 {
     return banco.OpenRecordset(QStringLiteral("SELECT * FROM Acumulado WHERE Cod_Funcionario = ? AND Mes = ? AND Ano = ?"),
@@ -627,8 +634,7 @@ MesAberto AbreMes(CartaoMes& cartao, dao::Database& banco)
     if (!inicio.isValid())
         throw dao::DaoError(QStringLiteral("Mês inválido: %1").arg(cartao.MesRef));
 
-    dao::Command anterior(banco, sqlAcumuladoAnterior());
-    carregaAcumuladoAnterior(anterior, cartao, Driver::Cartao);
+    transportaAnterior(banco, cartao);
 
     MesAberto mes = leMes(banco, cartao);
     if (mes.RsBancoHoras.IsEOF())
@@ -675,15 +681,22 @@ MesAberto AbreCartao(CartaoMes& cartao, dao::Database& banco)
     return mes;
 }
 
-Gravacao GravaMes(const CartaoMes& cartao, MesAberto& mes, dao::Database& banco, bool mesmoAlterado)
+Gravacao GravaMes(CartaoMes& cartao, MesAberto& mes, dao::Database& banco, bool mesmoAlterado)
 {
     // Compared and written under one lock: no other write comes between.
     std::optional<MesAberto> gravado;
+    std::optional<CartaoMes> atual;
     emTransacao(banco, [&] {
         MesAberto guardado = leMes(banco, cartao);
         if (!mesmoAlterado && retrato(guardado) != mes.Lido)
             return;
-        gravaCartao(banco, cartao, diasComRegistro(mes), guardado);
+        // The previous month may have been saved or recalculated since the
+        // card opened: the balance runs on from what it holds now, as a
+        // recalculation would carry it.
+        atual = cartao;
+        transportaAnterior(banco, *atual);
+        TotalizaMes(*atual);
+        gravaCartao(banco, *atual, diasComRegistro(mes), guardado);
         gravado = leMes(banco, cartao);
         gravado->Lido = retrato(*gravado);
         gravado->Criacao = mes.Criacao;
@@ -692,6 +705,7 @@ Gravacao GravaMes(const CartaoMes& cartao, MesAberto& mes, dao::Database& banco,
         return Gravacao::AlteradoEmOutraEstacao;
     // Only once it is committed does the stored month become the card's.
     mes = std::move(*gravado);
+    cartao = std::move(*atual);
     return Gravacao::Gravado;
 }
 

@@ -134,8 +134,11 @@ enum class Gravacao {
 // (FuncionarioNaoEncontrado when the employee is gone too). Absent values
 // are stored as Null; clock texts exactly as the sheet holds them. When the
 // stored month changed since the card read it, nothing is written unless
-// mesmoAlterado, and then the card's month is written whole over it.
-Gravacao GravaMes(const CartaoMes& cartao, MesAberto& mes, dao::Database& banco = BancoDados,
+// mesmoAlterado, and then the card's month is written whole over it. The
+// balances are those of the previous month's record as stored at the save
+// (slot 0 read again, TotalizaMes run again); once saved the sheet holds
+// them, as stored.
+Gravacao GravaMes(CartaoMes& cartao, MesAberto& mes, dao::Database& banco = BancoDados,
                   bool mesmoAlterado = false);
 
 // The batch's store for one employee's run, inside the caller's transaction:

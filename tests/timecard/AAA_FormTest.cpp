@@ -584,6 +584,36 @@ TEST_F(AAA_FormTest, NoNewMonthForAnEmployeeDeletedElsewhere)
     EXPECT_FALSE(gui::hourglassShown());
 }
 
+// February saved on another workstation while March is open: the save runs
+// March on from February as stored then, and a card that stays on its month
+// (the next month refused: the employee was deleted meanwhile) shows what it
+// stored.
+TEST_F(AAA_FormTest, AfterASaveTheCardShowsTheBalanceItStored)
+{
+    abre(QStringLiteral("Maria Souza"), QStringLiteral("03/2013"));
+    digita(relogio(4, PP_Entrada), QStringLiteral("8"));
+    digita(relogio(4, PP_Saida), QStringLiteral("17"));
+    EXPECT_EQ(total(0, Medida::Saldo), QStringLiteral("0"));
+    EXPECT_EQ(celula(4, Medida::Saldo), QStringLiteral("1,00"));
+    dao::Database outra = banco.abre();
+    outra.Execute(QStringLiteral("Insert Into Acumulado (Cod_Empresa, Cod_Funcionario, Mes, Ano, Jornada_Diurna0, "
+                                 "Saldo0) Values (1, 10, '02', '2013', 17.5, 4.25);"));
+    outra.Execute(QStringLiteral("Delete From Funcionarios Where Cod_Funcionario = 10;"));
+
+    script.answer(gui::Answer::Yes);
+    cartao->ui->Avanca_Mes->click();
+    ASSERT_EQ(script.shown().size(), 2);
+    EXPECT_EQ(script.shown()[1].text, QStringLiteral("Funcionário Não Encontrado !"));
+    EXPECT_EQ(cartao->Cartao.MesRef, QStringLiteral("03/2013"));
+    EXPECT_EQ(total(0, Medida::Jornada_Diurna), QStringLiteral("17,5"));
+    EXPECT_EQ(total(0, Medida::Saldo), QStringLiteral("4,25"));
+    EXPECT_EQ(celula(1, Medida::Saldo), QStringLiteral("4,25"));
+    EXPECT_EQ(celula(4, Medida::Saldo), QStringLiteral("5,25"));
+    EXPECT_EQ(total(7, Medida::Saldo), QStringLiteral("5,25"));
+    EXPECT_EQ(guardado(QStringLiteral("Saldo"), QStringLiteral("2013-03-04")), 5.25);
+    EXPECT_EQ(outra.scalar(QStringLiteral("Select Saldo0 From Acumulado Where Mes = '03';")), 5.25);
+}
+
 // A value wider than its cell shows the overflow mark, never a cut number;
 // the cell keeps the value for the print.
 TEST_F(AAA_FormTest, WideValuesShowTheOverflowMark)

@@ -193,7 +193,7 @@ TEST_F(BancoMes, TransportaOMesAnterior)
     banco.Execute(QStringLiteral("INSERT INTO Acumulado (Cod_Empresa, Cod_Funcionario, Mes, Ano, Jornada_Diurna0, "
                                  "Jornada_Diferenca0, Saldo0) VALUES (1, 10, '10', '2013', 17.5, 1.5, 4.25)"));
     mesGravado(10, 2013, 11);
-    const CartaoMes novembro = abre(10, QStringLiteral("11/2013"));
+    CartaoMes novembro = abre(10, QStringLiteral("11/2013"));
     EXPECT_EQ(novembro.Acumuladores[0].Jornada_Diurna, Valor(17.5));
     EXPECT_EQ(novembro.Acumuladores[0].Jornada_Diferenca, Valor(1.5));
     EXPECT_FALSE(novembro.Acumuladores[0].Jornada_Noturna);

@@ -245,6 +245,72 @@ TEST_F(RecalculoLote, LeOsDiasComoOCartaoNasLinhasDeRisco)
               0);
 }
 
+// Workstation B has November 2013 open while A adds an adjustment of 5 to
+// October's last, partial week and saves October, then closes the card (the
+// later months are recalculated, so B is asked and answers Yes) or moves to
+// another month (nothing recalculated, B is not asked). B's save runs
+// November on from October as stored when it saves, and B's closing
+// recalculates December: the chain is then what a full recalculation gives.
+// October: 23 working days of +0.5; November: 21; December: 22.
+TEST_F(RecalculoLote, OCartaoGravaAPartirDoMesAnteriorComoEstaGuardado)
+{
+    banco.Execute(QStringLiteral("UPDATE Empresas SET Considera_Feriados = 0"));
+    for (int mes = 10; mes <= 12; ++mes)
+        mesGravado(10, 2013, mes);
+    const struct {
+        const char* nome;
+        bool recalculaDepoisDeA;
+    } casos[] = {{"A closes October", true}, {"A moves away from October", false}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        banco.Execute(QStringLiteral("UPDATE Banco_Horas SET Ajuste = NULL"));
+        ASSERT_EQ(recalcula(10).Fim, FimRecalculo::Recalculado);
+
+        dao::Database estacaoB = dao::Database::OpenDatabase(banco.path());
+        CartaoMes novembro = NovoCartao(LeFuncionario(10, estacaoB), QStringLiteral("11/2013"));
+        MesAberto mesB = AbreCartao(novembro, estacaoB);
+        ASSERT_EQ(novembro.Acumuladores[0].Saldo, Valor(11.5));
+
+        CartaoMes outubro = NovoCartao(LeFuncionario(10, banco), QStringLiteral("10/2013"));
+        MesAberto mesA = AbreCartao(outubro, banco);
+        outubro.Dia(31).Ajuste = 5.0;
+        CalculaDia(outubro, outubro.Dia(31));
+        TotalizaMes(outubro);
+        ASSERT_EQ(GravaMes(outubro, mesA, banco), Gravacao::Gravado);
+        if (caso.recalculaDepoisDeA) {
+            ASSERT_EQ(RecalculaMeses(PedidoRecalculo{10, QStringLiteral("10/2013")}, {}, banco).Fim,
+                      FimRecalculo::Recalculado);
+        }
+
+        Gravacao gravacao = GravaMes(novembro, mesB, estacaoB);
+        if (caso.recalculaDepoisDeA) {
+            EXPECT_EQ(gravacao, Gravacao::AlteradoEmOutraEstacao);
+            gravacao = GravaMes(novembro, mesB, estacaoB, true);
+        }
+        EXPECT_EQ(gravacao, Gravacao::Gravado);
+        ASSERT_EQ(RecalculaMeses(PedidoRecalculo{10, QStringLiteral("11/2013")}, {}, estacaoB).Fim,
+                  FimRecalculo::Recalculado);
+
+        // B's sheet holds what it stored: October's carried week and balance.
+        EXPECT_EQ(novembro.Acumuladores[0].Jornada_Diurna, Valor(4 * 8.5));
+        EXPECT_EQ(novembro.Acumuladores[0].Ajuste, Valor(5));
+        EXPECT_EQ(novembro.Acumuladores[0].Saldo, Valor(16.5));
+        EXPECT_EQ(novembro.Dia(1).Saldo, Valor(17));
+        EXPECT_EQ(novembro.Acumuladores[7].Saldo, Valor(27));
+        EXPECT_EQ(valor(QStringLiteral("SELECT group_concat(Saldo, ' ') FROM (SELECT Saldo FROM Banco_Horas "
+                                       "WHERE Data IN ('2013-10-31', '2013-11-01', '2013-12-02') ORDER BY Data)"))
+                      .toString(),
+                  QStringLiteral("16.5 17.0 27.5"));
+        EXPECT_EQ(valor(QStringLiteral("SELECT group_concat(Mes || '=' || Saldo0, ' ') FROM "
+                                       "(SELECT Mes, Saldo0 FROM Acumulado ORDER BY Mes)"))
+                      .toString(),
+                  QStringLiteral("10=16.5 11=27.0 12=38.0"));
+        const QString gravado = estado();
+        ASSERT_EQ(recalcula(10).Fim, FimRecalculo::Recalculado);
+        EXPECT_EQ(estado(), gravado);
+    }
+}
+
 // Whichever write fails (a day, a new month record, a month record already
 // stored), every month of the employee stays as it was.
 TEST_F(RecalculoLote, FalhaEmQualquerGravacaoDesfazOFuncionario)
