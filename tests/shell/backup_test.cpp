@@ -403,6 +403,14 @@ TEST_F(Restore, DamagedOrForeignBackupsAreRefusedAndNothingChanges)
          },
          "contém o índice Nomes"},
         {"VAZIO0.BAK", [](const QString& f) { QFile(f).resize(0); }, "vazio (0 bytes)"},
+        {"CORTAD.BAK", [](const QString& f) { QFile(f).resize(QFileInfo(f).size() / 2); },
+         "o arquivo está incompleto ou corrompido e não pode ser lido."},
+        {"SQLITX.BAK",
+         [](const QString& f) {
+             dao::Database db = dao::Database::OpenDatabase(f);
+             db.Execute("Create Unique Index sqliteXnome On Funcionarios (Nome);");
+         },
+         "contém o índice sqliteXnome"},
     };
     const QByteArray before = data();
     for (const auto& c : cases) {
