@@ -49,7 +49,8 @@ void FazBackup(bool forcado)
         dao::FolderLock sozinho(PastaDados());
         const QString dados = CaminhoNoDados(ArquivoDados);
         const QString novo = sys::joinPath(CaminhoDados, BackupNovo);
-        dao::RepairDatabase(dados);
+        // What the start refuses never takes the place of a backup.
+        ReparaArquivoDados(dados);
         CompactaEmNovo(dados, novo);
         sys::replaceFile(novo, sys::joinPath(CaminhoDados, nome));
     });

@@ -321,6 +321,67 @@ TEST_F(Backup, ADamagedDataDatabaseIsNamedAndNotBackedUp)
     EXPECT_FALSE(gui::hourglassShown());
 }
 
+// A data file the start refuses is refused by the backup too, from the menu
+// and at the close, with the start's message: no backup is written, and the
+// day's good one and those of earlier days stay byte for byte.
+TEST_F(Backup, ADataFileTheStartRefusesIsNotBackedUp)
+{
+    const QString dados = program.file("DADOS32.MDB");
+    const struct {
+        const char* nome;
+        const char* comando;
+        const char* causa;
+    } casos[] = {
+        {"trigger",
+         "Create Trigger Apaga After Update On Funcionarios Begin "
+         "Delete From Banco_Horas Where Cod_Funcionario = new.Cod_Funcionario; End;",
+         "contém o gatilho (trigger) Apaga, que não faz parte do sistema."},
+        {"extra index", "Create Unique Index Nomes On Funcionarios (Nome);",
+         "contém o índice Nomes, que não faz parte do sistema."},
+        {"changed table", "Alter Table Sistema Drop Column Rodape2;", "faltam na tabela Sistema os campos Rodape2."},
+    };
+    const QString limpo = program.file("limpo.mdb");
+    ASSERT_TRUE(QFile::copy(dados, limpo));
+    const auto bytes = [](const QString& arquivo) {
+        QFile f(arquivo);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        QFile::remove(dados);
+        ASSERT_TRUE(QFile::copy(limpo, dados));
+        QFile::remove(program.file("050313.BAK"));
+        ProgramFolder::copyFromBuild("DADOS32.MDB", program.path(), "040313.BAK");
+        FazBackup(true);
+        const QByteArray hoje = bytes(program.file("050313.BAK"));
+        const QByteArray ontem = bytes(program.file("040313.BAK"));
+        ASSERT_FALSE(hoje.isEmpty());
+        dao::Database::OpenDatabase(dados).Execute(QString::fromUtf8(caso.comando));
+        const QString mensagem = QStringLiteral("O arquivo %1 está danificado:\r%2\r\r"
+                                                "Recupere uma cópia de segurança (Sistema > Recuperar Cópia de "
+                                                "Segurança).")
+                                     .arg(dados, QString::fromUtf8(caso.causa));
+
+        script.clear();
+        FazBackup(true);
+        ASSERT_EQ(script.texts(), QStringList{mensagem});
+        EXPECT_EQ(script.shown()[0].title, QStringLiteral("Erro durante o processamento !!!! "));
+        EXPECT_EQ(script.shown()[0].icon, gui::Icon::Critical);
+        EXPECT_FALSE(gui::hourglassShown());
+        EXPECT_EQ(bytes(program.file("050313.BAK")), hoje);
+
+        // At the close, with no backup of the day yet.
+        QFile::remove(program.file("050313.BAK"));
+        script.clear();
+        script.answer(gui::Answer::Yes);
+        FazBackup(false);
+        ASSERT_EQ(script.texts().size(), 2);
+        EXPECT_EQ(script.texts()[1], mensagem);
+        EXPECT_EQ(files(), QStringList{"040313.BAK"});
+        EXPECT_EQ(bytes(program.file("040313.BAK")), ontem);
+    }
+}
+
 // A backup that cannot be written (a full disk) or whose folder cannot be
 // written says why and the program goes on; the morning's backup stays whole.
 TEST_F(Backup, AFailedWriteIsSaidAndKeepsTheEarlierBackup)
