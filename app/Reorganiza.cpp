@@ -149,8 +149,14 @@ void Reorganiza::Grava_Click()
 
 void Reorganiza::Repara()
 {
-    for (const Arquivo& arquivo : Arquivos())
-        dao::RepairDatabase(Caminho(arquivo.pasta, arquivo.nome));
+    for (const Arquivo& arquivo : Arquivos()) {
+        const QString caminho = Caminho(arquivo.pasta, arquivo.nome);
+        // The data file stays refused while the start refuses it.
+        if (arquivo.nome == ArquivoDados)
+            ReparaArquivoDados(caminho);
+        else
+            dao::RepairDatabase(caminho);
+    }
 }
 
 void Reorganiza::Compacta()

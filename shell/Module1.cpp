@@ -228,6 +228,28 @@ void VerificaArquivoDados(dao::Database& banco)
         throw dao::DaoDamaged(banco.path(), problema);
 }
 
+dao::Database AbreArquivoDados(const QString& arquivo, bool exclusivo)
+{
+    dao::Database banco;
+    try {
+        banco = dao::Database::OpenDatabase(arquivo, exclusivo);
+    } catch (const dao::DaoDamaged&) {
+        throw;
+    } catch (const dao::DaoError& erro) {
+        if (erro.notOurs())
+            throw dao::DaoDamaged(arquivo, QStringLiteral("não é um Banco de Dados do Orvan."));
+        throw;
+    }
+    VerificaArquivoDados(banco);
+    return banco;
+}
+
+void ReparaArquivoDados(const QString& arquivo)
+{
+    AbreArquivoDados(arquivo, true).Close();
+    dao::RepairDatabase(arquivo);
+}
+
 namespace {
 
 // Removes the files of the folder whose names match, while no one else has

@@ -103,6 +103,16 @@ void PoeNoLugar(const QString& novo, const QString& arquivo);
 // whose tables and indexes are not defined as ours are.
 void VerificaArquivoDados(dao::Database& banco);
 
+// Opens a data database as the start takes it: one that is there but
+// damaged, not a database of ours or refused by VerificaArquivoDados throws
+// dao::DaoDamaged naming it; any other failure (the file cannot be reached,
+// another workstation has it alone) throws as the open does.
+dao::Database AbreArquivoDados(const QString& arquivo, bool exclusivo = false);
+
+// The repair of a data database (the folder to itself): refused as the start
+// refuses it, and then checked whole.
+void ReparaArquivoDados(const QString& arquivo);
+
 // Where a restore copies the chosen backup before it is checked and takes
 // the data database's place.
 inline const QString ArquivoRestauracao = QStringLiteral("RESTAURANEW.MDB");

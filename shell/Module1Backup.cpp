@@ -49,7 +49,8 @@ void FazBackup(bool forcado)
         dao::FolderLock sozinho(PastaDados());
         const QString dados = CaminhoNoDados(ArquivoDados);
         const QString novo = sys::joinPath(CaminhoDados, BackupNovo);
-        dao::RepairDatabase(dados);
+        // What the start refuses never takes the place of a backup.
+        ReparaArquivoDados(dados);
         CompactaEmNovo(dados, novo);
         sys::replaceFile(novo, sys::joinPath(CaminhoDados, nome));
     });
@@ -81,6 +82,27 @@ void RestauraBackup(QWidget* janela)
                      gui::Buttons::Ok, janela);
         return;
     }
+    // A journal or a log beside the backup: a program is still writing it,
+    // or died halfway, and the file alone holds half its rows. Looked for
+    // again once it is copied.
+    const auto diarioAoLado = [&arquivo] {
+        for (const QString& diario : dao::journalsOf(arquivo)) {
+            if (QFileInfo::exists(diario))
+                return diario;
+        }
+        return QString();
+    };
+    const auto recusaInacabada = [&](const QString& diario) {
+        gui::message(QStringLiteral("A cópia de segurança %1 ainda está sendo gravada, ou sua gravação ficou "
+                                    "inacabada (o arquivo %2 está ao lado dela).\r\r"
+                                    "Escolha outra cópia de segurança. O Banco de Dados não foi alterado.")
+                         .arg(arquivo, diario),
+                     gui::Icon::Critical, titulo, gui::Buttons::Ok, janela);
+    };
+    if (const QString diario = diarioAoLado(); !diario.isEmpty()) {
+        recusaInacabada(diario);
+        return;
+    }
 
     try {
         // The data database is replaced only while no one has it open.
@@ -97,6 +119,14 @@ void RestauraBackup(QWidget* janela)
             // place, and no lock file is left where the backup lies.
             QFile::remove(copia);
             sys::copyFile(arquivo, copia);
+            if (const QString diario = diarioAoLado(); !diario.isEmpty()) {
+                QFile::remove(copia);
+                recusaInacabada(diario);
+                return;
+            }
+            // The data keep their own permissions, never the backup's (one
+            // kept on a CD is read-only).
+            sys::takePermissionsOf(copia, dados);
             bool nosso = false;
             try {
                 dao::Database banco = dao::Database::OpenDatabase(copia, true);

@@ -114,22 +114,17 @@ void AbreBancoDados()
 {
     for (;;) {
         const QString arquivo = CaminhoNoDados(ArquivoDados);
+        BancoDados.Close();
         try {
-            BancoDados = dao::Database::OpenDatabase(arquivo);
-            VerificaArquivoDados(BancoDados);
+            BancoDados = AbreArquivoDados(arquivo);
             return;
         } catch (const dao::DaoInUse&) {
             // Not lost, only taken: looking for it elsewhere would mislead.
-            BancoDados.Close();
             throw;
         } catch (const dao::DaoDamaged&) {
             // Found but refused: the way back is a backup, not another folder.
-            BancoDados.Close();
             throw;
-        } catch (const dao::DaoError& erro) {
-            BancoDados.Close();
-            if (erro.notOurs())
-                throw dao::DaoDamaged(arquivo, QStringLiteral("não é um Banco de Dados do Orvan."));
+        } catch (const dao::DaoError&) {
             // Every other cause (the file or its folder cannot be reached)
             // gets the same question below.
         }

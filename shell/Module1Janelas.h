@@ -48,7 +48,8 @@ void AbreBancoDados();
 // Today's backup of the data database, ddmmyy.BAK in the data folder.
 // Forced (the menu) it is made again; otherwise (the close of the main
 // window) it is offered only while it is not there yet. A backup that fails
-// is said as ExecutaNosDados says it; an earlier one of the day stays.
+// is said as ExecutaNosDados says it (a data file the start refuses with the
+// start's message); an earlier one of the day stays.
 void FazBackup(bool forcado);
 
 // Sistema > Recuperar Cópia de Segurança: asks, lets the user choose a

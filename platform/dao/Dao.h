@@ -124,7 +124,8 @@ public:
 
     // Opens an existing file (never creates one). Fails on a missing file, a
     // file that is not one of ours, or a file locked by another program; an
-    // empty file (0 bytes) is a damaged one (DaoDamaged).
+    // empty file (0 bytes), or one that cannot be read as a database (cut
+    // short, corrupt), is a damaged one (DaoDamaged).
     // Holds the folder's lock, shared, or alone when exclusive (DaoInUse when
     // that is refused).
     static Database OpenDatabase(const QString& path, bool exclusive = false, bool readOnly = false);

@@ -83,6 +83,10 @@ Database Database::OpenDatabase(const QString& path, bool exclusive, bool readOn
             throw DaoInUse(locked, rc);
         if ((rc & 0xFF) == SQLITE_NOTADB)
             throw DaoError(foreign, rc);
+        // Found but unreadable: a copy cut short, or a header that claims
+        // more pages than the file holds. Damaged, not missing.
+        if ((rc & 0xFF) == SQLITE_CORRUPT)
+            throw DaoDamaged(real, QStringLiteral("o arquivo está incompleto ou corrompido e não pode ser lido."), rc);
         if (rc != SQLITE_ROW)
             throw DaoError(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
                                .arg(real, QString::fromUtf8(sqlite3_errmsg(db))),

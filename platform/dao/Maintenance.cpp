@@ -143,10 +143,12 @@ Definitions definitionsOf(sqlite3* db)
 {
     Definitions definitions;
     // Indexes SQLite makes for a table's own constraints have no text: the
-    // table's text holds those constraints.
+    // table's text holds those constraints. SQLite's own objects go by the
+    // prefix it keeps for itself, exactly (in LIKE '_' is any character and
+    // case does not count, which would let an index sqliteXnome through).
     Statement objects = prepare(db, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master "
                                                    "WHERE type IN ('table', 'index') AND sql IS NOT NULL "
-                                                   "AND name NOT LIKE 'sqlite_%'"));
+                                                   "AND substr(name, 1, 7) <> 'sqlite_'"));
     while (step(db, objects.get())) {
         Definition definition{textAt(objects.get(), 0), textAt(objects.get(), 1), textAt(objects.get(), 2),
                               normalised(textAt(objects.get(), 3)), {}};

@@ -240,6 +240,28 @@ void copyFile(const QString& from, const QString& to, Existing existing)
         failed(error);
 }
 
+namespace {
+
+// The permissions of a file written in the place of another: the other's,
+// or those of any new file when there is none.
+mode_t modeReplacing(const QString& replaced)
+{
+    struct stat existing {};
+    if (::stat(QFile::encodeName(replaced).constData(), &existing) == 0)
+        return existing.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+void takePermissionsOf(const QString& copy, const QString& replaced)
+{
+    if (::chmod(QFile::encodeName(copy).constData(), modeReplacing(replaced)) != 0)
+        fail(QStringLiteral("Não foi possível mudar as permissões de %1: %2.").arg(copy, errorText(errno)));
+}
+
 InstanceLock takeInstanceLock(const QString& path, QString* cause)
 {
     const QByteArray name = QFile::encodeName(path);

@@ -43,6 +43,12 @@ bool sameContent(const QString& a, const QString& b);
 enum class Existing { Replace, Keep };
 void copyFile(const QString& from, const QString& to, Existing existing = Existing::Replace);
 
+// Gives a copy the permissions of the file it is to take the place of, or
+// those of any new file when there is none, instead of its source's: a copy
+// of a write-protected file (from a CD) lands writable where its target was.
+// Throws std::runtime_error with the cause on failure.
+void takePermissionsOf(const QString& copy, const QString& replaced);
+
 // Puts a finished file in the place of another in one step (a rename over
 // it, in the same folder), so that the target is always either the old or
 // the new file. Throws std::runtime_error on failure, the target as it was.

@@ -319,6 +319,25 @@ TEST_F(Inicio, ARefusedDataFileIsNamedOnceAndTheMainWindowComes)
         {"a text file", [](const QString& dados) { ProgramFolder::writeFile(dados, "não é um banco de dados"); },
          "não é um Banco de Dados do Orvan."},
         {"empty", [](const QString& dados) { QFile(dados).resize(0); }, "o arquivo está vazio (0 bytes)."},
+        // A copy that stopped halfway.
+        {"cut short", [](const QString& dados) { QFile(dados).resize(QFileInfo(dados).size() / 2); },
+         "o arquivo está incompleto ou corrompido e não pode ser lido."},
+        // The header's page count (bytes 28 to 31) beyond the file's end.
+        {"page count too large",
+         [](const QString& dados) {
+             QFile arquivo(dados);
+             ASSERT_TRUE(arquivo.open(QIODevice::ReadWrite));
+             arquivo.seek(28);
+             arquivo.write(QByteArray("\x00\x10\x00\x00", 4));
+         },
+         "o arquivo está incompleto ou corrompido e não pode ser lido."},
+        // Only SQLite's own objects start with "sqlite_".
+        {"an index named sqliteX...",
+         [](const QString& dados) {
+             dao::Database banco = dao::Database::OpenDatabase(dados);
+             banco.Execute("Create Unique Index sqliteXnome On Funcionarios (Nome);");
+         },
+         "contém o índice sqliteXnome, que não faz parte do sistema."},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);

@@ -286,6 +286,36 @@ TEST_F(ReorganizaTest, ADamagedFileIsNamedAndLeftAsItWas)
     }
 }
 
+// A data file the start refuses (a planted trigger, an index of its own) is
+// not "repaired" into success: the repair says it is still refused, with
+// the start's message, and leaves it as it was.
+TEST_F(ReorganizaTest, TheRepairStillRefusesWhatTheStartRefuses)
+{
+    const struct {
+        const char* comando;
+        const char* causa;
+    } casos[] = {
+        {"Create Trigger Apaga After Delete On Empresas Begin Delete From Funcionarios; End;",
+         "contém o gatilho (trigger) Apaga, que não faz parte do sistema."},
+        {"Create Unique Index sqliteXnome On Funcionarios (Nome);",
+         "contém o índice sqliteXnome, que não faz parte do sistema."},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.comando);
+        ProgramFolder::copyFromBuild("DADOS32.MDB", dados);
+        dao::Database::OpenDatabase(dado("DADOS32.MDB")).Execute(QString::fromUtf8(caso.comando));
+        const QByteArray antes = conteudo(dado("DADOS32.MDB"));
+        script.clear();
+        inicia(true, false, false);
+        ASSERT_EQ(script.texts().size(), 3);
+        EXPECT_EQ(script.texts()[2], QStringLiteral("O arquivo %1 está danificado:\r%2\r\rRecupere uma cópia de "
+                                                    "segurança (Sistema > Recuperar Cópia de Segurança).")
+                                         .arg(dado("DADOS32.MDB"), QString::fromUtf8(caso.causa)));
+        EXPECT_EQ(script.shown()[2].icon, gui::Icon::Critical);
+        EXPECT_EQ(conteudo(dado("DADOS32.MDB")), antes);
+    }
+}
+
 // A recalculation that fails never ends in the success message; a full disk
 // stops it at the first employee it reaches.
 TEST_F(ReorganizaTest, ARecalculationThatFailsIsNotReportedAsSuccess)

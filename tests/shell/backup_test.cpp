@@ -17,6 +17,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 using testing_support::ProgramFolder;
 
 namespace {
@@ -321,6 +323,67 @@ TEST_F(Backup, ADamagedDataDatabaseIsNamedAndNotBackedUp)
     EXPECT_FALSE(gui::hourglassShown());
 }
 
+// A data file the start refuses is refused by the backup too, from the menu
+// and at the close, with the start's message: no backup is written, and the
+// day's good one and those of earlier days stay byte for byte.
+TEST_F(Backup, ADataFileTheStartRefusesIsNotBackedUp)
+{
+    const QString dados = program.file("DADOS32.MDB");
+    const struct {
+        const char* nome;
+        const char* comando;
+        const char* causa;
+    } casos[] = {
+        {"trigger",
+         "Create Trigger Apaga After Update On Funcionarios Begin "
+         "Delete From Banco_Horas Where Cod_Funcionario = new.Cod_Funcionario; End;",
+         "contém o gatilho (trigger) Apaga, que não faz parte do sistema."},
+        {"extra index", "Create Unique Index Nomes On Funcionarios (Nome);",
+         "contém o índice Nomes, que não faz parte do sistema."},
+        {"changed table", "Alter Table Sistema Drop Column Rodape2;", "faltam na tabela Sistema os campos Rodape2."},
+    };
+    const QString limpo = program.file("limpo.mdb");
+    ASSERT_TRUE(QFile::copy(dados, limpo));
+    const auto bytes = [](const QString& arquivo) {
+        QFile f(arquivo);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        QFile::remove(dados);
+        ASSERT_TRUE(QFile::copy(limpo, dados));
+        QFile::remove(program.file("050313.BAK"));
+        ProgramFolder::copyFromBuild("DADOS32.MDB", program.path(), "040313.BAK");
+        FazBackup(true);
+        const QByteArray hoje = bytes(program.file("050313.BAK"));
+        const QByteArray ontem = bytes(program.file("040313.BAK"));
+        ASSERT_FALSE(hoje.isEmpty());
+        dao::Database::OpenDatabase(dados).Execute(QString::fromUtf8(caso.comando));
+        const QString mensagem = QStringLiteral("O arquivo %1 está danificado:\r%2\r\r"
+                                                "Recupere uma cópia de segurança (Sistema > Recuperar Cópia de "
+                                                "Segurança).")
+                                     .arg(dados, QString::fromUtf8(caso.causa));
+
+        script.clear();
+        FazBackup(true);
+        ASSERT_EQ(script.texts(), QStringList{mensagem});
+        EXPECT_EQ(script.shown()[0].title, QStringLiteral("Erro durante o processamento !!!! "));
+        EXPECT_EQ(script.shown()[0].icon, gui::Icon::Critical);
+        EXPECT_FALSE(gui::hourglassShown());
+        EXPECT_EQ(bytes(program.file("050313.BAK")), hoje);
+
+        // At the close, with no backup of the day yet.
+        QFile::remove(program.file("050313.BAK"));
+        script.clear();
+        script.answer(gui::Answer::Yes);
+        FazBackup(false);
+        ASSERT_EQ(script.texts().size(), 2);
+        EXPECT_EQ(script.texts()[1], mensagem);
+        EXPECT_EQ(files(), QStringList{"040313.BAK"});
+        EXPECT_EQ(bytes(program.file("040313.BAK")), ontem);
+    }
+}
+
 // A backup that cannot be written (a full disk) or whose folder cannot be
 // written says why and the program goes on; the morning's backup stays whole.
 TEST_F(Backup, AFailedWriteIsSaidAndKeepsTheEarlierBackup)
@@ -403,6 +466,14 @@ TEST_F(Restore, DamagedOrForeignBackupsAreRefusedAndNothingChanges)
          },
          "contém o índice Nomes"},
         {"VAZIO0.BAK", [](const QString& f) { QFile(f).resize(0); }, "vazio (0 bytes)"},
+        {"CORTAD.BAK", [](const QString& f) { QFile(f).resize(QFileInfo(f).size() / 2); },
+         "o arquivo está incompleto ou corrompido e não pode ser lido."},
+        {"SQLITX.BAK",
+         [](const QString& f) {
+             dao::Database db = dao::Database::OpenDatabase(f);
+             db.Execute("Create Unique Index sqliteXnome On Funcionarios (Nome);");
+         },
+         "contém o índice sqliteXnome"},
     };
     const QByteArray before = data();
     for (const auto& c : cases) {
@@ -454,6 +525,80 @@ TEST_F(Restore, AJournalLeftBesideTheDataIsNotPlayedIntoTheRestoredFile)
     EXPECT_EQ(db.scalar("Select count(*) From Temporario").toInt(), 1500);
     // Reading the backup left no lock file beside it.
     EXPECT_EQ(QDir(program.folder("outra")).entryList(QDir::Files | QDir::Hidden), QStringList{"120413.BAK"});
+}
+
+// A backup kept write-protected (a CD, a protected archive): the restored
+// data file has the permissions of the file it replaced, or those of any new
+// file when there was none, never the backup's.
+TEST_F(Restore, AWriteProtectedBackupLeavesTheDataWritable)
+{
+    const QString dados = program.file("DADOS32.MDB");
+    const QString chosen = program.folder("cd") + "/120413.BAK";
+    ASSERT_TRUE(QFile::copy(backup, chosen));
+    ASSERT_TRUE(QFile::setPermissions(chosen, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const mode_t mascara = ::umask(022);
+    const struct {
+        const char* nome;
+        std::function<void()> prepara;
+        QFile::Permissions esperadas;
+    } casos[] = {
+        {"replacing the data file",
+         [&] { ASSERT_TRUE(QFile::setPermissions(dados, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup)); },
+         QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup},
+        {"no data file", [&] { ASSERT_TRUE(QFile::remove(dados)); },
+         QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        caso.prepara();
+        script.clear();
+        restore(chosen);
+        ASSERT_EQ(script.shown().size(), 3);
+        EXPECT_EQ(script.shown()[2].text, restored);
+        constexpr auto dono = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                              QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                              QFile::ExeOther;
+        EXPECT_EQ(QFile::permissions(dados) & dono, caso.esperadas);
+        EXPECT_EQ(names(dados), QStringList{"Ana"});
+    }
+    ::umask(mascara);
+    EXPECT_EQ(QFile::permissions(chosen) & QFile::WriteOwner, 0);
+}
+
+// A backup with a journal or a write-ahead log beside it is being written,
+// or its writer died halfway: it is refused, and the data stay as they were.
+TEST_F(Restore, ABackupStillBeingWrittenIsRefused)
+{
+    const QString pasta = program.folder("outra");
+    const QString chosen = pasta + "/120413.BAK";
+    const QByteArray before = data();
+    for (const char* modo : {"writing", "wal"}) {
+        SCOPED_TRACE(modo);
+        QFile::remove(chosen);
+        ASSERT_TRUE(QFile::copy(backup, chosen));
+        {
+            testing_support::OtherWorkstation writer(chosen, QString::fromLatin1(modo));
+            writer.crash();
+        }
+        const QString diario = chosen + (QByteArray(modo) == "wal" ? "-wal" : "-journal");
+        ASSERT_TRUE(QFileInfo::exists(diario));
+        script.clear();
+        restore(chosen);
+        ASSERT_EQ(script.shown().size(), 3);
+        EXPECT_EQ(script.shown()[2].text,
+                  QStringLiteral("A cópia de segurança %1 ainda está sendo gravada, ou sua gravação ficou inacabada "
+                                 "(o arquivo %2 está ao lado dela).\r\rEscolha outra cópia de segurança. O Banco de "
+                                 "Dados não foi alterado.")
+                      .arg(chosen, diario));
+        EXPECT_EQ(script.shown()[2].title, QStringLiteral("Recuperação de Cópia de Segurança"));
+        EXPECT_EQ(script.shown()[2].icon, gui::Icon::Critical);
+        EXPECT_EQ(data(), before);
+        EXPECT_TRUE(QFileInfo::exists(diario));
+        EXPECT_EQ(QDir(program.path()).entryList({"*NEW*", ".*.MDB.*"}, QDir::Files | QDir::Hidden), QStringList{});
+        for (const QString& resto : QDir(pasta).entryList({"120413.BAK-*"}, QDir::Files | QDir::Hidden))
+            QFile::remove(QDir(pasta).filePath(resto));
+    }
+    EXPECT_EQ(names(program.file("DADOS32.MDB")), (QStringList{"Ana", "Bruno"}));
 }
 
 // What a restore or a compaction killed midway leaves beside the data and in
