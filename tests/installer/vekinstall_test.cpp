@@ -531,6 +531,24 @@ TEST(VekInstall, NoSuccessUnlessEveryFileIsInPlace)
     }
 }
 
+// The check that Orvan starts in the destination loads it without running
+// it: a program that passes every check, and marks a run, is installed
+// without its mark; run, it leaves one.
+TEST(VekInstall, TheStartCheckNeverRunsTheProgram)
+{
+    Maquina maquina;
+    maquina.copia(ORVAN_TEST_MARCA, "App/Orvan");
+    frmPrincipal* principal = iniciaInstalador();
+    gui::Script script;
+    QTest::mouseClick(principal->ui->Label1, Qt::LeftButton);
+    EXPECT_TRUE(script.shown().isEmpty()) << script.texts().join('|').toStdString();
+    ASSERT_TRUE(concluido());
+    const QString instalado = maquina.raiz() + "/Orvan/Orvan";
+    EXPECT_FALSE(QFileInfo::exists(instalado + ".executado"));
+    EXPECT_EQ(QProcess::execute(instalado, {}), 0);
+    EXPECT_EQ(Maquina::le(instalado + ".executado"), "executado\n");
+}
+
 // --- The destination's state ------------------------------------------------------------
 
 // An entry of a folder as it stands, links not followed: a file's bytes, a
