@@ -79,16 +79,24 @@ const struct {
     {"Registrando Gauge32.ocx", "Gauge32.OCX"},   {"Registrando Mswinsck.ocx", "Mswinsck.OCX"},
 };
 
+// The library staged when the report control does not register.
+const QString BibliotecaRelatorio = QStringLiteral("MSVCRT.DLL");
+
 // Staging for the restart: the file goes to the destination's Backup folder
 // and its name into the manifest beside it, which Reinicia and the start-up
-// lines follow.
-void Prepara(const QString& fonte, const QString& backup, const QString& nome)
+// lines follow. Why it could not be staged; empty when it was.
+QString Prepara(const QString& fonte, const QString& backup, const QString& nome)
 {
-    if (!CopiaArquivo(fonte, backup + QLatin1Char('/') + nome))
-        return;
+    if (PastaLigada(backup))
+        return QStringLiteral("A pasta %1 é um link para %2, que a instalação não segue.")
+            .arg(backup, QFileInfo(backup).symLinkTarget());
+    QString causa;
+    if (!CopiaArquivo(fonte, backup + QLatin1Char('/') + nome, sys::Existing::Replace, &causa))
+        return causa;
     QStringList nomes = LeManifesto(backup);
     if (!nomes.contains(nome))
         GravaManifesto(backup, nomes << nome);
+    return {};
 }
 
 QString Citado(const QString& caminho)
@@ -134,10 +142,11 @@ void CopiaArquivos(Instalacao& instalacao)
     const auto daFonte = [&](const QString& sub) { return sys::joinPath(instalacao.fonte, sub); };
     Mostra(instalacao, QStringLiteral("Criando diretórios"), 0);
 
-    // Folders; what a killed run left half-written in Backup goes.
+    // Folders; what a killed run left half-written in Backup goes: the
+    // copies of the files this source may stage.
     QDir().mkdir(destino);
     QDir().mkdir(instalacao.backup());
-    RemoveTemporarios(instalacao.backup());
+    RemoveTemporarios(instalacao.backup(), Lista(daFonte(QStringLiteral("RunTime"))) << BibliotecaRelatorio);
 
     // The DAO folder and every level above it.
     const QStringList NiveisDAO = NiveisCaminho(CaminhoDAO);
@@ -178,6 +187,18 @@ void CopiaArquivos(Instalacao& instalacao)
         if (!sys::sameContent(origem, sys::findFile(alvo)))
             NaoInstalado(instalacao, nome, QStringLiteral("%1 não é o arquivo da instalação.").arg(alvo));
     }
+    // Every file the source's list names, so none of them is missing from the source either.
+    const QString app = daFonte(QStringLiteral("App"));
+    const QString faltaNaFonte =
+        QStringLiteral("A pasta %1 da fonte da instalação não tem todos os arquivos do programa.").arg(app);
+    if (const auto arquivos = ArquivosDoPrograma(app)) {
+        for (const QString& nome : *arquivos) {
+            if (!sys::fileExists(sys::joinPath(app, nome)))
+                NaoInstalado(instalacao, nome, faltaNaFonte);
+        }
+    } else {
+        NaoInstalado(instalacao, ListaDoPrograma, faltaNaFonte);
+    }
 
     // Databases: only when missing, so that a reinstallation keeps the data.
     // Missing as Orvan looks for them: in any letter case, and a link (even
@@ -212,7 +233,8 @@ void CopiaArquivos(Instalacao& instalacao)
         try {
             CopiaSeMaisNovo(origem, instalado);
         } catch (const std::runtime_error&) {
-            Prepara(origem, instalacao.backup(), nome);
+            if (const QString causa = Prepara(origem, instalacao.backup(), nome); !causa.isEmpty())
+                NaoInstalado(instalacao, nome, causa);
             instalacao.Reiniciar = true;
         }
         if (TerminaEmDll(nome))
@@ -253,16 +275,30 @@ bool RegistraControles(Instalacao& instalacao)
     return DefineDataCurta(QStringLiteral("dd/MM/yyyy"));
 }
 
-void CriaAtalhos(const Instalacao& instalacao)
+QString CriaAtalhos(const Instalacao& instalacao)
 {
     Mostra(instalacao, QStringLiteral("Criando Icones"), 98);
-    fCreateShellFolder(GrupoProgramas);
+    // A group folder that is a link is left as it stands.
+    if (!PastaLigada(PastaDoGrupo(GrupoProgramas)))
+        fCreateShellFolder(GrupoProgramas);
+    QStringList faltam;
+    QStringList causas;
     for (const Atalho& atalho : Atalhos) {
         // The file under the spelling the destination holds it.
         const QString alvo = instalacao.destino + QLatin1Char('/') + atalho.alvo;
         const QString instalado = sys::findFile(alvo);
-        fCreateShellLink(atalho.grupo, atalho.nome, instalado.isEmpty() ? alvo : instalado, QString());
+        QString causa;
+        if (fCreateShellLink(atalho.grupo, atalho.nome, instalado.isEmpty() ? alvo : instalado, QString(), &causa))
+            continue;
+        faltam << EntradaDoAtalho(atalho.grupo, atalho.nome);
+        if (!causas.contains(causa))
+            causas << causa;
     }
+    if (faltam.isEmpty())
+        return {};
+    return QStringLiteral("%1 não foram criados:\n\n%2\n\n%3")
+        .arg(faltam.size() == 1 ? QStringLiteral("Este atalho") : QStringLiteral("Estes atalhos"),
+             faltam.join(QLatin1Char('\n')), causas.join(QLatin1Char('\n')));
 }
 
 void RegistraRelatorio(Instalacao& instalacao)
@@ -272,8 +308,8 @@ void RegistraRelatorio(Instalacao& instalacao)
     Mostra(instalacao, QStringLiteral("Registrando Crystl32.ocx"), 99);
     if (DllRegisterServer(QStringLiteral("Crystl32.OCX")) != 0) {
         instalacao.Reiniciar = true;
-        Prepara(sys::joinPath(instalacao.fonte, QStringLiteral("WinSys/MSVCRT.DLL")), instalacao.backup(),
-                QStringLiteral("MSVCRT.DLL"));
+        Prepara(sys::joinPath(instalacao.fonte, QStringLiteral("WinSys/") + BibliotecaRelatorio), instalacao.backup(),
+                BibliotecaRelatorio);
     }
     RegistraDesinstalacao(instalacao.destino);
 }
@@ -291,8 +327,10 @@ void PreparaReinicio(const Instalacao& instalacao)
     GravaArquivo(EntradaInicioAutomatico(), EntradaDesktop(ValorExecutaUmaVez, reinicia, QString()).toUtf8());
     // The start-up file, saved once, then holding only the replacement lines
     // of the staged files; never rewritten when its copy could not be saved.
+    // The backup never takes the place of anything under its name, in any letter case.
     if (!QFileInfo::exists(CopiaArquivoInicio()) &&
-        (CopiaArquivo(ArquivoInicio(), CopiaArquivoInicio()) || !QFileInfo::exists(ArquivoInicio()))) {
+        (CopiaArquivo(ArquivoInicio(), CopiaArquivoInicio(), sys::Existing::Keep) ||
+         !QFileInfo::exists(ArquivoInicio()))) {
         QString linhas;
         for (const QString& nome : LeManifesto(instalacao.backup())) {
             const QString instalado = CaminhoSistema + QLatin1Char('/') + nome;

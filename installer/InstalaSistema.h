@@ -43,8 +43,10 @@ QString RecusaDestino(const QString& destino);
 // The destination and Backup folders, the DAO folder, then the system,
 // program, database, data-access and run-time files. Every program file and
 // database is checked afterwards: what is not as shipped goes to
-// naoInstalados. A database that the destination holds already, in any
-// letter case and a link to it too, is never replaced.
+// naoInstalados, and so does every file the source's list of the program
+// (ListaDoPrograma) names that the source lacks, or the list itself. A
+// database that the destination holds already, in any letter case and a
+// link to it too, is never replaced.
 void CopiaArquivos(Instalacao& instalacao);
 
 // The message that the installation is not complete: what could not be
@@ -56,8 +58,10 @@ QString VerificaInstalacao(const Instalacao& instalacao);
 // date format could not be set.
 bool RegistraControles(Instalacao& instalacao);
 
-// The program group, its three shortcuts and the one on the desktop.
-void CriaAtalhos(const Instalacao& instalacao);
+// The program group, its three shortcuts and the one on the desktop. The
+// message naming the entries that were not written and why (a group folder
+// that is a link takes none); empty when all were.
+QString CriaAtalhos(const Instalacao& instalacao);
 
 // The report control (its failure stages MSVCRT.DLL and asks for the
 // restart) and the uninstall entry.

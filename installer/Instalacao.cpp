@@ -376,28 +376,39 @@ QString CortaNulo(const QString& texto)
     return nulo < 0 ? texto : texto.left(nulo);
 }
 
-bool CopiaArquivo(const QString& de, const QString& para)
+bool CopiaArquivo(const QString& de, const QString& para, sys::Existing existente, QString* causa)
 {
     try {
-        sys::copyFile(de, para);
+        sys::copyFile(de, para, existente);
         return true;
-    } catch (const std::runtime_error&) {
+    } catch (const std::runtime_error& erro) {
+        if (causa)
+            *causa = QString::fromUtf8(erro.what());
         return false;
     }
 }
 
-bool GravaArquivo(const QString& caminho, const QByteArray& conteudo)
+bool GravaArquivo(const QString& caminho, const QByteArray& conteudo, QString* causa)
 {
     try {
-        sys::writeFile(caminho, conteudo);
+        sys::writeFile(caminho, conteudo, sys::Name::Own);
         return true;
-    } catch (const std::runtime_error&) {
+    } catch (const std::runtime_error& erro) {
+        if (causa)
+            *causa = QString::fromUtf8(erro.what());
         return false;
     }
+}
+
+bool PastaLigada(const QString& pasta)
+{
+    return QFileInfo(pasta).isSymLink();
 }
 
 QStringList LeManifesto(const QString& backup)
 {
+    if (PastaLigada(backup))
+        return {};
     QFile manifesto(sys::joinPath(backup, ManifestoBackup));
     if (!manifesto.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
@@ -412,6 +423,8 @@ QStringList LeManifesto(const QString& backup)
 
 void GravaManifesto(const QString& backup, const QStringList& nomes)
 {
+    if (PastaLigada(backup))
+        return;
     const QString arquivo = sys::joinPath(backup, ManifestoBackup);
     if (nomes.isEmpty()) {
         QFile::remove(arquivo);
@@ -420,32 +433,46 @@ void GravaManifesto(const QString& backup, const QStringList& nomes)
     GravaArquivo(arquivo, (nomes.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
-void RemoveTemporarios(const QString& backup)
+void RemoveTemporarios(const QString& backup, const QStringList& outrosPreparaveis)
 {
     // sys::copyFile and sys::writeFile write ".name.XXXXXX" beside their
-    // target (X a letter or a digit); a start-up file written by an older
-    // installer may have left "name.XXXXXX".
-    const auto remove = [](const QString& pasta, const QString& forma, const QStringList& exceto = {}) {
-        if (pasta.isEmpty())
+    // target, name as given and X a letter or a digit.
+    const auto remove = [](const QString& pasta, const QStringList& nomes) {
+        if (pasta.isEmpty() || nomes.isEmpty() || PastaLigada(pasta))
             return;
-        const QRegularExpression nome(
-            QRegularExpression::anchoredPattern(forma + QStringLiteral("\\.[A-Za-z0-9]{6}")),
-            QRegularExpression::CaseInsensitiveOption);
+        QStringList formas;
+        for (const QString& nome : nomes)
+            formas << QRegularExpression::escape(nome);
+        const QRegularExpression temporario(QRegularExpression::anchoredPattern(
+            QStringLiteral("\\.(%1)\\.[A-Za-z0-9]{6}").arg(formas.join(QLatin1Char('|')))));
         for (const QFileInfo& info : QDir(pasta).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-            if (!info.isSymLink() && nome.match(info.fileName()).hasMatch() && !exceto.contains(info.fileName()))
+            if (!info.isSymLink() && temporario.match(info.fileName()).hasMatch())
                 QFile::remove(info.filePath());
         }
     };
     const QStringList preparados = LeManifesto(backup);
     // Backup: a staging copy or the manifest's write cut short.
-    remove(backup, QStringLiteral("\\..+"), preparados);
+    remove(backup, QStringList{ManifestoBackup} + preparados + outrosPreparaveis);
     // The system folder: Reinicia's copy of a staged file cut short.
-    for (const QString& nome : preparados)
-        remove(CaminhoSistema, QStringLiteral("\\.") + QRegularExpression::escape(nome));
+    remove(CaminhoSistema, preparados);
     // The machine root: the start-up file's backup, its rewrite and its restore.
-    const QString inicio = QRegularExpression::escape(QFileInfo(ArquivoInicio()).fileName());
-    const QString copia = QRegularExpression::escape(QFileInfo(CopiaArquivoInicio()).fileName());
-    remove(QFileInfo(ArquivoInicio()).path(), QStringLiteral("(\\.%1|\\.?%2)").arg(copia, inicio));
+    remove(QFileInfo(ArquivoInicio()).path(),
+           {QFileInfo(ArquivoInicio()).fileName(), QFileInfo(CopiaArquivoInicio()).fileName()});
+}
+
+std::optional<QStringList> ArquivosDoPrograma(const QString& pasta)
+{
+    QFile lista(sys::joinPath(pasta, ListaDoPrograma));
+    if (!lista.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    // Names only: nothing outside the folder.
+    QStringList nomes;
+    for (const QString& nome : QString::fromUtf8(lista.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!nome.contains(QLatin1Char('/')) && nome != QLatin1String(".") && nome != QLatin1String("..") &&
+            !nome.toUpper().endsWith(QLatin1String(".MDB")))
+            nomes << nome;
+    }
+    return nomes;
 }
 
 QStringList RemoveAtalhos()
@@ -458,10 +485,13 @@ QStringList RemoveAtalhos()
         if (!QFile::remove(entrada))
             ficaram << entrada;
     };
-    const bool grupoLigado = QFileInfo(PastaDoGrupo(GrupoProgramas)).isSymLink();
+    const bool grupoLigado = PastaLigada(PastaDoGrupo(GrupoProgramas));
     for (const Atalho& atalho : Atalhos) {
+        const QString entrada = EntradaDoAtalho(atalho.grupo, atalho.nome);
         if (atalho.grupo != GrupoProgramas || !grupoLigado)
-            remove(EntradaDoAtalho(atalho.grupo, atalho.nome));
+            remove(entrada);
+        else if (QFileInfo(entrada).exists() || QFileInfo(entrada).isSymLink())
+            ficaram << QStringLiteral("%1 (a pasta do grupo é um link, que a desinstalação não segue)").arg(entrada);
     }
     remove(EntradaInicioAutomatico());
     // rmdir: only an empty folder, never what a link points to.
@@ -511,16 +541,31 @@ bool fCreateShellFolder(const QString& grupo)
     return QDir().mkpath(PastaDoGrupo(grupo));
 }
 
-bool fCreateShellLink(const QString& grupo, const QString& nome, const QString& alvo, const QString& argumentos)
+bool fCreateShellLink(const QString& grupo, const QString& nome, const QString& alvo, const QString& argumentos,
+                      QString* causa)
 {
-    if (!QDir().mkpath(PastaDoGrupo(grupo)))
+    // The desktop is the user's wherever it leads; a program group is the installation's own.
+    if (grupo != GrupoDesktop && PastaLigada(PastaDoGrupo(grupo))) {
+        if (causa)
+            *causa = QStringLiteral("A pasta do grupo, %1, é um link para %2, que a instalação não segue.")
+                         .arg(PastaDoGrupo(grupo), QFileInfo(PastaDoGrupo(grupo)).symLinkTarget());
         return false;
+    }
+    if (!QDir().mkpath(PastaDoGrupo(grupo))) {
+        if (causa)
+            *causa = QStringLiteral("Não foi possível criar a pasta %1.").arg(PastaDoGrupo(grupo));
+        return false;
+    }
     const QString entrada = EntradaDoAtalho(grupo, nome);
-    if (!GravaArquivo(entrada, EntradaDesktop(nome, alvo, argumentos).toUtf8()))
+    if (!GravaArquivo(entrada, EntradaDesktop(nome, alvo, argumentos).toUtf8(), causa))
         return false;
     // Desktops start only entries that may be executed.
-    return QFile::setPermissions(entrada, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                              QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    if (QFile::setPermissions(entrada, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                           QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther))
+        return true;
+    if (causa)
+        *causa = QStringLiteral("Não foi possível permitir que %1 seja executado.").arg(entrada);
+    return false;
 }
 
 bool DefineDataCurta(const QString& formato)

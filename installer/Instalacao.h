@@ -4,10 +4,13 @@
 // same routines.
 #pragma once
 
+#include "platform/sys/Sys.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace instalacao {
 
@@ -61,28 +64,42 @@ bool ExecutaEEspera(const QString& programa, const QStringList& argumentos = {},
 bool ArquivoExiste(const QString& caminho);
 QString CortaNulo(const QString& texto);
 // A copy by temporary file and rename whose failure is skipped: false then,
-// the target as it was.
-bool CopiaArquivo(const QString& de, const QString& para);
-// A whole file written by temporary file and rename whose failure is
-// skipped: false then, the file as it was.
-bool GravaArquivo(const QString& caminho, const QByteArray& conteudo);
+// the target as it was (the cause in causa, when given).
+bool CopiaArquivo(const QString& de, const QString& para, sys::Existing existente = sys::Existing::Replace,
+                  QString* causa = nullptr);
+// A whole file of the installation's own written by temporary file and
+// rename: it replaces what stands under exactly that name, a link too,
+// never writing through it. Its failure is skipped: false then (the cause
+// in causa, when given), the file as it was.
+bool GravaArquivo(const QString& caminho, const QByteArray& conteudo, QString* causa = nullptr);
+// A folder that is a link is not the installation's: nothing is written,
+// read or removed in it (a program group, the Backup folder).
+bool PastaLigada(const QString& pasta);
 // The names of the files staged in a Backup folder, from its manifest (names
 // that lead out of the folder left out); an empty list removes the manifest.
+// Nothing of a Backup that is a link.
 QStringList LeManifesto(const QString& backup);
 void GravaManifesto(const QString& backup, const QStringList& nomes);
 
+// The program files that a folder's list (ListaDoPrograma) names: bare
+// names only, the databases left out; none when the folder has no list.
+std::optional<QStringList> ArquivosDoPrograma(const QString& pasta);
+
 // Removes the temporary files that a copy or a write cut short (a killed
-// run) left in a Backup folder, in the system folder under the staged
-// names, and beside the start-up file at the machine root; only names of
-// exactly their form.
-void RemoveTemporarios(const QString& backup);
+// run) left: in a Backup folder for the manifest and for the staged names
+// and the names of outrosPreparaveis, in the system folder for the staged
+// names, and beside the start-up file at the machine root. Only names
+// exactly as the copies and writes make them, letter case included, and
+// never in a folder that is a link.
+void RemoveTemporarios(const QString& backup, const QStringList& outrosPreparaveis = {});
 
 // --- Shortcuts --------------------------------------------------------------------------
 // Removes the shortcuts of the installation (Atalhos) and the restart's
 // autostart entry, then the program group's folder once empty. A link that
 // stands where one of them or the group folder goes was not written by the
-// installation: it is left alone, and never followed. The paths that could
-// not be removed.
+// installation: it is left alone, and never followed. The entries that stay,
+// each with why: those that could not be removed and those in a group folder
+// that is a link.
 QStringList RemoveAtalhos();
 
 // --- Uninstall entry ---------------------------------------------------------------------
@@ -94,7 +111,9 @@ bool DLLSelfRegister(const QString& arquivo);
 // A control's DllRegisterServer: 0 on success, as the entry point answers.
 long DllRegisterServer(const QString& controle);
 bool fCreateShellFolder(const QString& grupo);
-bool fCreateShellLink(const QString& grupo, const QString& nome, const QString& alvo, const QString& argumentos);
+// A program group whose folder is a link takes no entry (causa says so).
+bool fCreateShellLink(const QString& grupo, const QString& nome, const QString& alvo, const QString& argumentos,
+                      QString* causa = nullptr);
 // SetLocaleInfoA of the short-date pattern.
 bool DefineDataCurta(const QString& formato);
 

@@ -1,7 +1,8 @@
-// What stands here for each value of the installation that only exists on
-// the Windows the installer was written for. Every such mapping is in this
-// one table (the values' code in Mapeamento.cpp), so that a reader finds
-// them all in one place.
+// The installation's values that depend on the machine, in one table: the
+// machine's folders and start-up file, the program files' names, the
+// shortcuts, the registry values and the platform calls the installation
+// makes, each with where or what it is on this system (the values' code in
+// Mapeamento.cpp), so that a reader finds them all in one place.
 #pragma once
 
 #include "platform/sys/Process.h"

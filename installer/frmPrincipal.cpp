@@ -135,7 +135,9 @@ void frmPrincipal::Label1_Click()
     }
     if (!RegistraControles(instalacao))
         gui::message(QStringLiteral("Erro na definição da data."));
-    CriaAtalhos(instalacao);
+    // The program is in place; a shortcut that could not be written is named.
+    if (const QString atalhos = CriaAtalhos(instalacao); !atalhos.isEmpty())
+        gui::message(atalhos, gui::Icon::Warning);
     RegistraRelatorio(instalacao);
     MostraStatus(QStringLiteral("Instalação realizada com sucesso"), 100);
     QApplication::beep();

@@ -25,18 +25,16 @@ void Desinstala()
         return;
     // What could not be removed is named: never a removal reported that did not happen.
     QStringList ficaram;
-    QFile lista(sys::joinPath(pasta, ListaDoPrograma));
-    if (lista.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        for (const QString& nome : QString::fromUtf8(lista.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            // Names only: nothing outside the program folder.
-            if (nome.contains(QLatin1Char('/')) || nome.toUpper().endsWith(QLatin1String(".MDB")))
-                continue;
+    if (const auto arquivos = ArquivosDoPrograma(pasta)) {
+        for (const QString& nome : *arquivos) {
             const QString arquivo = sys::joinPath(pasta, nome);
             if (!QFile::remove(arquivo) && QFileInfo::exists(arquivo))
                 ficaram << arquivo;
+            // Only the name as the list gives it goes; another spelling is named.
+            else if (const QString outro = sys::findFile(arquivo); !outro.isEmpty())
+                ficaram << QStringLiteral("%1 (outra grafia de %2, que a desinstalação não apaga)").arg(outro, nome);
         }
-        lista.close();
-        QFile::remove(lista.fileName());
+        QFile::remove(sys::joinPath(pasta, ListaDoPrograma));
     } else {
         ficaram << QStringLiteral("os arquivos do programa (a lista %1 não foi encontrada)").arg(ListaDoPrograma);
     }

@@ -331,20 +331,23 @@ void replaceFile(const QString& from, const QString& to)
     }
 }
 
-void writeFile(const QString& path, const QByteArray& content)
+void writeFile(const QString& path, const QByteArray& content, Name name)
 {
     // An existing file keeps its spelling and its permissions; a new one
     // gets those of any new file.
-    QString target = findFile(path);
+    QString target = name == Name::Found ? findFile(path) : QString();
     if (target.isEmpty())
         target = path;
-    // A link stays a link: the file it points to is written.
+    // A data file's link stays a link: the file it points to is written.
     const QFileInfo link(target);
-    if (link.isSymLink() && !link.canonicalFilePath().isEmpty())
+    if (name == Name::Found && link.isSymLink() && !link.canonicalFilePath().isEmpty())
         target = link.canonicalFilePath();
+    // What stands under an own name lends its permissions only when it is a file.
     struct stat existing {};
     mode_t mode = 0;
-    if (::stat(QFile::encodeName(target).constData(), &existing) == 0) {
+    const QByteArray encoded = QFile::encodeName(target);
+    if ((name == Name::Found ? ::stat(encoded.constData(), &existing) : ::lstat(encoded.constData(), &existing)) == 0 &&
+        S_ISREG(existing.st_mode)) {
         mode = existing.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);

@@ -56,7 +56,13 @@ void replaceFile(const QString& from, const QString& to);
 // Writes a whole file via a temporary file in its folder and a rename, so
 // that the file is always either the old or the new one. Throws
 // std::runtime_error with the cause on failure, the file as it was.
-void writeFile(const QString& path, const QByteArray& content);
+// Name::Found: a data file, found as findFile finds it, and when it is a
+// link the file it points to is written (the user keeps it elsewhere).
+// Name::Own: the name belongs to the writer: exactly that name is written,
+// whatever stands there (a link too) is replaced and never written through,
+// and a file under another letter case is another file.
+enum class Name { Found, Own };
+void writeFile(const QString& path, const QByteArray& content, Name name = Name::Found);
 
 // The cause of a failed file operation (an errno value), in words for the user.
 QString errorText(int errnum);

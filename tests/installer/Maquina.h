@@ -35,6 +35,7 @@ public:
         // Another database of the source is no database of the installation.
         copia(QStringLiteral(ORVAN_FIXTURE_DIR "/LUMBRA.MDB"), "App/LUMBRA.MDB");
         escreve(fonte("App/LeiaMe.txt"), "Leia-me de teste\n");
+        escreve(fonte("App/Arquivos.lst"), "Orvan\nReinicia\nDesinstalador\nConcluido\nLeiaMe.txt\n");
         sys::setProgramFolder(fonte());
         sys::setEndProgramHandler([](int code) { throw sys::ProgramEnded{code}; });
     }

@@ -359,8 +359,8 @@ TEST(VekInstall, FirstInstallationIntoAFolderWithBlanksStartsOrvanThere)
     EXPECT_EQ(script.texts(), QStringList{"A pasta de destino não existe. \n\n" + destino + "\n\nDeseja criar a nova pasta ?"});
 
     // Files: the program's, the three databases, nothing else of the source's databases.
-    const QStringList esperados = {"Concluido", "DADOS32.MDB", "Desinstalador", "LOGON32.MDB",  "LeiaMe.txt",
-                                   "Orvan",     "Reinicia",    "TEMPO32.MDB"};
+    const QStringList esperados = {"Arquivos.lst", "Concluido", "DADOS32.MDB", "Desinstalador", "LOGON32.MDB",
+                                   "LeiaMe.txt",   "Orvan",     "Reinicia",    "TEMPO32.MDB"};
     EXPECT_EQ(lista(destino), esperados);
     EXPECT_FALSE(QFileInfo::exists(destino + "/Backup"));
     EXPECT_TRUE(QFileInfo(destino + "/Orvan").isExecutable());
@@ -459,45 +459,94 @@ TEST(VekInstall, ReinstallationKeepsTheDatabasesAndReplacesTheProgram)
     EXPECT_EQ(Maquina::le(destino + "/LeiaMe.txt"), "Leia-me de teste\n");
 }
 
-TEST(VekInstall, NoSuccessWithoutOrvanAndItsDatabases)
+// Success only when every file the source's list names is in the
+// destination as shipped and Orvan starts there; otherwise the message names
+// what is missing and the installer is back in its menu window.
+TEST(VekInstall, NoSuccessUnlessEveryFileIsInPlace)
 {
+    using Prepara = std::function<void(Maquina&)>;
+    const auto sem = [](QStringList arquivos) -> Prepara {
+        return [arquivos](Maquina& m) {
+            for (const QString& arquivo : arquivos)
+                QFile::remove(m.fonte("App/" + arquivo));
+        };
+    };
+    const auto orvan = [](QByteArray conteudo) -> Prepara {
+        return [conteudo](Maquina& m) {
+            const QString arquivo = m.fonte("App/Orvan");
+            QFile::remove(arquivo);
+            Maquina::escreve(arquivo, conteudo);
+            QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
+    };
+    const QString naoInstalou = "A instalação não foi concluída. Não foi possível instalar na pasta de destino\n\n";
+    const QString faltaNaFonte = "/Fonte/App da fonte da instalação não tem todos os arquivos do programa.";
     const struct {
         const char* nome;
-        const char* arquivo;   // of the source's App folder
-        const char* conteudo;  // nullptr: removed
-        const char* mensagem;
+        Prepara prepara;
+        QStringList trechos;  // of the message shown
     } casos[] = {
-        {"no Orvan", "Orvan", nullptr, "Não foi possível instalar"},
-        {"no LOGON32.MDB", "LOGON32.MDB", nullptr, "Não foi possível instalar"},
-        {"Orvan does not start", "Orvan", "não é um programa", "não inicia na pasta de destino"},
+        {"no Orvan", sem({"Orvan"}), {naoInstalou, "\n\no arquivo Orvan.\n\n"}},
+        {"no LOGON32.MDB", sem({"LOGON32.MDB"}), {naoInstalou, "\n\no arquivo LOGON32.MDB.\n\n"}},
+        {"no Desinstalador", sem({"Desinstalador"}),
+         {naoInstalou, "\n\no arquivo Desinstalador.\n\nA pasta ", faltaNaFonte}},
+        {"no Reinicia nor Concluido", sem({"Reinicia", "Concluido"}),
+         {naoInstalou, "\n\nos arquivos Reinicia, Concluido.\n\nA pasta ", faltaNaFonte}},
+        {"a listed Update the source lacks",
+         [](Maquina& m) {
+             Maquina::escreve(m.fonte("App/Arquivos.lst"), Maquina::le(m.fonte("App/Arquivos.lst")) + "Update\n");
+         },
+         {naoInstalou, "\n\no arquivo Update.\n\nA pasta ", faltaNaFonte}},
+        {"no list of the program", sem({"Arquivos.lst"}),
+         {naoInstalou, "\n\no arquivo Arquivos.lst.\n\nA pasta ", faltaNaFonte}},
+        // Nothing to copy over a whole installation is no installation either.
+        {"no App folder over an installation",
+         [](Maquina& m) {
+             instala(m, m.raiz() + "/Orvan");
+             QDir(m.fonte("App")).removeRecursively();
+         },
+         {naoInstalou, "\n\no arquivo Arquivos.lst.\n\nA pasta ", faltaNaFonte}},
+        {"Orvan does not start", orvan("não é um programa"), {"não inicia na pasta de destino"}},
         // The start-up check never runs a script that stands there.
-        {"Orvan a script", "Orvan", "#!/bin/sh\ntouch \"$0.executado\"\n", "não inicia na pasta de destino"},
+        {"Orvan a script", orvan("#!/bin/sh\ntouch \"$0.executado\"\n"), {"não inicia na pasta de destino"}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         Maquina maquina;
-        const QString arquivo = maquina.fonte(QString("App/") + c.arquivo);
-        QFile::remove(arquivo);
-        if (c.conteudo) {
-            Maquina::escreve(arquivo, c.conteudo);
-            QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
+        c.prepara(maquina);
         frmPrincipal* principal = iniciaInstalador();
         gui::Script script;
         QTest::mouseClick(principal->ui->Label1, Qt::LeftButton);
         ASSERT_EQ(script.shown().size(), 1);
         EXPECT_EQ(script.shown().front().icon, gui::Icon::Critical);
-        EXPECT_TRUE(script.texts().front().contains(c.mensagem)) << script.texts().front().toStdString();
-        if (!c.conteudo) {
-            EXPECT_TRUE(script.texts().front().contains(c.arquivo));
-        }
-        EXPECT_TRUE(script.texts().front().contains(maquina.raiz() + "/Orvan"));
+        const QString texto = script.texts().front();
+        for (const QString& trecho : c.trechos)
+            EXPECT_TRUE(texto.contains(trecho)) << trecho.toStdString() << " in " << texto.toStdString();
+        EXPECT_TRUE(texto.contains(maquina.raiz() + "/Orvan"));
         EXPECT_FALSE(QFileInfo::exists(maquina.raiz() + "/Orvan/Orvan.executado"));
         // Back in the menu window, to choose another folder or leave.
         EXPECT_TRUE(principal->isVisible());
         EXPECT_FALSE(concluido());
         EXPECT_FALSE(instalacao::JanelaMenu()->findChild<frmImagens*>());
     }
+}
+
+// The check that Orvan starts in the destination loads it without running
+// it: a program that passes every check, and marks a run, is installed
+// without its mark; run, it leaves one.
+TEST(VekInstall, TheStartCheckNeverRunsTheProgram)
+{
+    Maquina maquina;
+    maquina.copia(ORVAN_TEST_MARCA, "App/Orvan");
+    frmPrincipal* principal = iniciaInstalador();
+    gui::Script script;
+    QTest::mouseClick(principal->ui->Label1, Qt::LeftButton);
+    EXPECT_TRUE(script.shown().isEmpty()) << script.texts().join('|').toStdString();
+    ASSERT_TRUE(concluido());
+    const QString instalado = maquina.raiz() + "/Orvan/Orvan";
+    EXPECT_FALSE(QFileInfo::exists(instalado + ".executado"));
+    EXPECT_EQ(QProcess::execute(instalado, {}), 0);
+    EXPECT_EQ(Maquina::le(instalado + ".executado"), "executado\n");
 }
 
 // --- The destination's state ------------------------------------------------------------
@@ -813,11 +862,12 @@ TEST(VekInstall, AFileThatCannotBeReplacedTakesTheRestartPathAndReiniciaFinishes
     Maquina::escreve(destino + "/fora.dll", "fora");
     Maquina::escreve(backup + "/.manifesto", Maquina::le(backup + "/.manifesto") + "../fora.dll\n");
     // What a run killed while it wrote left behind, and names only like them.
-    const QStringList cortados = {backup + "/.MSVCRT.DLL.Ab12Cd", backup + "/.manifesto.QwErTy",
+    const QStringList cortados = {backup + "/.MSVCRT.DLL.Ab12Cd", backup + "/..manifesto.QwErTy",
                                   sistema + "/.libvbrun.so.6.0.88.Zz9Yy8", maquina.naRaiz(".Autoback.vek.x1Y2z3"),
-                                  maquina.naRaiz("Autoexec.bat.AbCdEf"), maquina.naRaiz(".Autoexec.bat.q1w2e3")};
+                                  maquina.naRaiz(".Autoexec.bat.q1w2e3")};
     const QStringList parecidos = {sistema + "/.outro.dll.AbCdEf", maquina.naRaiz("Autoexec.bat.AbCdEfG"),
-                                   maquina.naRaiz(".Autoback.vek.ab"), maquina.naRaiz("Autoback.vek.AbCdEf")};
+                                   maquina.naRaiz(".Autoback.vek.ab"), maquina.naRaiz("Autoback.vek.AbCdEf"),
+                                   maquina.naRaiz("Autoexec.bat.AbCdEf")};
     for (const QString& arquivo : cortados + parecidos)
         Maquina::escreve(arquivo, "metade");
     // Until its work is done, the next start still runs Reinicia.
@@ -864,6 +914,170 @@ TEST(VekInstall, AFileThatCannotBeReplacedTakesTheRestartPathAndReiniciaFinishes
     }
 }
 
+// --- What stands under the installation's names ------------------------------------------
+
+// Entries of the given paths as they stand, links not followed; a folder
+// with everything below it.
+QMap<QString, QByteArray> comoEstao(const QStringList& caminhos)
+{
+    QMap<QString, QByteArray> todos;
+    for (const QString& caminho : caminhos) {
+        todos.insert(caminho, comoEsta(caminho));
+        if (QFileInfo(caminho).isSymLink() || !QFileInfo(caminho).isDir())
+            continue;
+        QStringList dentro;
+        for (const QString& nome : QDir(caminho).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                            QDir::NoDotAndDotDot))
+            dentro << caminho + "/" + nome;
+        todos.insert(comoEstao(dentro));
+    }
+    return todos;
+}
+
+// What the user keeps beside the installation's names never changes: a link
+// where an entry or the start-up file goes is replaced by the installation's
+// file, never written through; a program group folder that is a link is left
+// alone and the entries that would go there are named; the clean-up of what
+// a killed run left takes only names exactly as the installation writes
+// them, letter case included, and nothing in a folder that is a link. A
+// plain installation runs from the menu window; the restart path runs the
+// installation's steps, then Reinicia.
+TEST(VekInstall, NoUserFileBehindALinkOrUnderALookAlikeNameChanges)
+{
+    // Makes the user's files and links (r the machine root, d the
+    // destination); what the user has there, to be found as it was.
+    using Prepara = std::function<QStringList(const QString& r, const QString& d)>;
+    const auto liga = [](const QString& alvo, const QString& link) {
+        QDir().mkpath(QFileInfo(link).path());
+        if (!QFile::link(alvo, link))
+            throw std::runtime_error(("cannot link " + link).toStdString());
+    };
+    const auto notas = [](const QString& r) {
+        Maquina::escreve(r + "/Documentos/notas.txt", "as notas do usuário\n");
+        return r + "/Documentos";
+    };
+    const QString desktop = "Desktop/Vek Banco de Horas.desktop";
+    const QString grupo = ".local/share/applications/Vek Banco de Horas";
+    const auto parecidos = [](const QString& pasta, const QStringList& nomes) {
+        QStringList arquivos;
+        for (const QString& nome : nomes) {
+            Maquina::escreve(pasta + "/" + nome, "do usuário: " + nome.toUtf8());
+            arquivos << pasta + "/" + nome;
+        }
+        return arquivos;
+    };
+    // At home also the user's start-up file, and a backup of it in another
+    // letter case that the restart's backup never takes the place of.
+    const QStringList parecidosNaCasa = {"autoexec.bat.backup", "AUTOEXEC.BAT.old001", "Autoexec.bat.old001",
+                                         ".autoexec.bat.Ab12Cd", ".AUTOBACK.VEK.q1w2e3", "AUTOBACK.VEK",
+                                         "Autoexec.bat"};
+    const QStringList parecidosNoBackup = {".bashrc.backup", ".notas.txt.antigo", ".msvcrt.dll.Ab12Cd",
+                                           ".Manifesto.AbCdEf"};
+    const struct {
+        const char* nome;
+        bool reinicio;        // the restart path, then Reinicia
+        Prepara prepara;
+        QStringList arquivos;  // under the machine root: files of the installation's, once it ran
+        QString aviso;         // the message shown (%1 the machine root), "" none
+    } casos[] = {
+        {"a desktop entry linked to the user's notes", false,
+         [&](const QString& r, const QString&) {
+             const QString documentos = notas(r);
+             liga(documentos + "/notas.txt", r + "/" + desktop);
+             return QStringList{documentos};
+         },
+         {desktop}, ""},
+        {"a menu entry linked to the user's notes", false,
+         [&](const QString& r, const QString&) {
+             const QString documentos = notas(r);
+             liga(documentos + "/notas.txt", r + "/" + grupo + "/Leia Me.desktop");
+             return QStringList{documentos};
+         },
+         {grupo + "/Leia Me.desktop"}, ""},
+        {"a menu group folder linked to Documentos", false,
+         [&](const QString& r, const QString&) {
+             const QString documentos = notas(r);
+             Maquina::escreve(documentos + "/Leia Me.desktop", "[Desktop Entry]\nName=Do usuário\n");
+             liga(documentos, r + "/" + grupo);
+             return QStringList{documentos, r + "/" + grupo};
+         },
+         {desktop},
+         "Estes atalhos não foram criados:\n\n%1/" + grupo + "/Vek Banco de Horas.desktop\n%1/" + grupo +
+             "/Desinstalar o Vek Banco de Horas.desktop\n%1/" + grupo + "/Leia Me.desktop\n\nA pasta do grupo, %1/" +
+             grupo + ", é um link para %1/Documentos, que a instalação não segue."},
+        {"the autostart entry linked to the user's notes", true,
+         [&](const QString& r, const QString&) {
+             const QString documentos = notas(r);
+             liga(documentos + "/notas.txt", r + "/.config/autostart/Tembra.desktop");
+             return QStringList{documentos};
+         },
+         {".config/autostart/Tembra.desktop"}, ""},
+        {"a start-up file linked to the user's config.txt", true,
+         [&](const QString& r, const QString&) {
+             Maquina::escreve(r + "/Documentos/config.txt", "@echo off\r\nPROMPT $P$G\r\n");
+             liga(r + "/Documentos/config.txt", r + "/Autoexec.bat");
+             return QStringList{r + "/Documentos"};
+         },
+         {"Autoexec.bat"}, ""},
+        {"look-alikes of the start-up file's leftovers at home", false,
+         [&](const QString& r, const QString&) { return parecidos(r, parecidosNaCasa); }, {}, ""},
+        {"look-alikes of the start-up file's leftovers at home, and Reinicia", true,
+         [&](const QString& r, const QString&) { return parecidos(r, parecidosNaCasa); }, {}, ""},
+        {"look-alikes in the Backup folder, and Reinicia", true,
+         [&](const QString&, const QString& d) { return parecidos(d + "/Backup", parecidosNoBackup); }, {}, ""},
+        {"a Backup folder linked to a pen drive", false,
+         [&](const QString& r, const QString& d) {
+             parecidos(r + "/pendrive", parecidosNoBackup + QStringList{".MSVCRT.DLL.Ab12Cd", ".manifesto.QwErTy"});
+             liga(r + "/pendrive", d + "/Backup");
+             return QStringList{r + "/pendrive", d + "/Backup"};
+         },
+         {}, ""},
+        {"a Backup folder linked to a pen drive, and Reinicia", true,
+         [&](const QString& r, const QString& d) {
+             parecidos(r + "/pendrive", parecidosNoBackup + QStringList{".MSVCRT.DLL.Ab12Cd", ".manifesto.QwErTy"});
+             Maquina::escreve(r + "/pendrive/.manifesto", "notas.txt\n");
+             Maquina::escreve(r + "/pendrive/notas.txt", "do usuário");
+             liga(r + "/pendrive", d + "/Backup");
+             return QStringList{r + "/pendrive", d + "/Backup"};
+         },
+         {}, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Maquina maquina;
+        const QString destino = maquina.raiz() + "/Orvan";
+        QDir().mkpath(destino);
+        const QStringList doUsuario = c.prepara(maquina.raiz(), destino);
+        const auto antes = comoEstao(doUsuario);
+        ASSERT_FALSE(antes.isEmpty());
+
+        if (c.reinicio) {
+            maquina.escreve(maquina.fonte("WinSys/MSVCRT.DLL"), "msvcrt novo");
+            instalacao::setFalhaRegistro([](const QString& controle) { return controle == "Crystl32.OCX"; });
+            EXPECT_TRUE(instala(maquina, destino).Reiniciar);
+            instalacao::setFalhaRegistro({});
+        } else {
+            frmPrincipal* principal = iniciaInstalador();
+            principal->ui->txtcaminho->setText(destino);
+            gui::Script script;
+            QTest::mouseClick(principal->ui->Label1, Qt::LeftButton);
+            EXPECT_EQ(script.texts(), c.aviso.isEmpty() ? QStringList() : QStringList{c.aviso.arg(maquina.raiz())});
+            EXPECT_TRUE(concluido());
+            instalacao::EncerraInstalador();
+        }
+        for (const QString& arquivo : c.arquivos) {
+            const QFileInfo info(maquina.naRaiz(arquivo));
+            EXPECT_TRUE(info.isFile() && !info.isSymLink()) << arquivo.toStdString();
+        }
+        if (c.reinicio) {
+            sys::setProgramFolder(destino);
+            Driver driver("OK");
+            reinicia::Main();
+        }
+        EXPECT_EQ(comoEstao(doUsuario), antes);
+    }
+}
+
 // Runs a program of the installation as the user would, the driver answering
 // its message boxes; its messages, "title|text".
 QStringList executa(const QString& programa, const char* resposta)
@@ -900,7 +1114,6 @@ TEST(VekInstall, PedeRecordsTheRestartOnlyOnYes)
 TEST(VekInstall, DesinstaladorRemovesWhatTheInstallerWroteButTheDatabases)
 {
     Maquina maquina;
-    Maquina::escreve(maquina.fonte("App/Arquivos.lst"), "Orvan\nReinicia\nDesinstalador\nConcluido\nLeiaMe.txt\n");
     const QString destino = maquina.raiz() + "/Orvan";
     iniciaInstalador();
     QTest::mouseClick(instalacao::JanelaPrincipal()->ui->Label1, Qt::LeftButton);
@@ -924,6 +1137,43 @@ TEST(VekInstall, DesinstaladorRemovesWhatTheInstallerWroteButTheDatabases)
     EXPECT_FALSE(QFileInfo::exists(maquina.raiz() + "/Desktop/Vek Banco de Horas.desktop"));
 }
 
+// What the uninstaller leaves is named, never "foi removido": a program file
+// under another letter case (kept by the installation under that spelling)
+// and the entries in a program group folder that is a link, whose folder
+// keeps all it holds.
+TEST(VekInstall, DesinstaladorNamesWhatItLeaves)
+{
+    Maquina maquina;
+    const QString destino = maquina.raiz() + "/Orvan";
+    Maquina::escreve(destino + "/LEIAME.TXT", "leia-me de outro sistema");
+    iniciaInstalador();
+    QTest::mouseClick(instalacao::JanelaPrincipal()->ui->Label1, Qt::LeftButton);
+    ASSERT_TRUE(concluido());
+    instalacao::EncerraInstalador();
+    EXPECT_EQ(Maquina::le(destino + "/LEIAME.TXT"), "Leia-me de teste\n");
+    const QString grupo = instalacao::PastaDoGrupo(instalacao::GrupoProgramas);
+    const QString documentos = maquina.raiz() + "/Documentos";
+    ASSERT_TRUE(QDir().rename(grupo, documentos));
+    ASSERT_TRUE(QFile::link(documentos, grupo));
+    Maquina::escreve(documentos + "/notas.txt", "as notas do usuário");
+    const auto antes = comoEstao({documentos});
+
+    const QStringList mensagens = executa(destino + "/Desinstalador", "Sim");
+    ASSERT_EQ(mensagens.size(), 2);
+    const QString ligada = " (a pasta do grupo é um link, que a desinstalação não segue)";
+    // The driver writes a line break as a backslash and an "n".
+    const QString texto = "Não foi possível remover:\n\n" + destino +
+                          "/LEIAME.TXT (outra grafia de LeiaMe.txt, que a desinstalação não apaga)\n" + grupo +
+                          "/Vek Banco de Horas.desktop" + ligada + "\n" + grupo +
+                          "/Desinstalar o Vek Banco de Horas.desktop" + ligada + "\n" + grupo + "/Leia Me.desktop" +
+                          ligada;
+    EXPECT_EQ(mensagens[1], "Desinstalar o Vek Banco de Horas|" + QString(texto).replace("\n", "\\n"));
+    EXPECT_EQ(comoEstao({documentos}), antes);
+    EXPECT_EQ(QFileInfo(grupo).symLinkTarget(), documentos);
+    EXPECT_EQ(lista(destino), (QStringList{"DADOS32.MDB", "LEIAME.TXT", "LOGON32.MDB", "TEMPO32.MDB"}));
+    EXPECT_FALSE(QFileInfo::exists(maquina.raiz() + "/Desktop/Vek Banco de Horas.desktop"));
+}
+
 // The uninstaller removes the entries the installation wrote and nothing
 // through a link: a group folder that is a link keeps what it points to.
 TEST(VekInstall, RemoveAtalhosNeverFollowsALink)
@@ -942,7 +1192,11 @@ TEST(VekInstall, RemoveAtalhosNeverFollowsALink)
     QFile::remove(desktop);
     ASSERT_TRUE(QFile::link(outra + "/Meu programa.desktop", desktop));
 
-    EXPECT_EQ(instalacao::RemoveAtalhos(), QStringList());
+    // The entries in the linked folder are named, and stay.
+    const QString ligada = " (a pasta do grupo é um link, que a desinstalação não segue)";
+    EXPECT_EQ(instalacao::RemoveAtalhos(),
+              (QStringList{grupo + "/Vek Banco de Horas.desktop" + ligada,
+                           grupo + "/Desinstalar o Vek Banco de Horas.desktop" + ligada, grupo + "/Leia Me.desktop" + ligada}));
     EXPECT_EQ(QFileInfo(grupo).symLinkTarget(), outra);
     EXPECT_EQ(lista(outra), naOutra);
     EXPECT_EQ(Maquina::le(outra + "/Meu programa.desktop"), "do usuário");

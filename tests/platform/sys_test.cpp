@@ -377,4 +377,60 @@ TEST(Files, WriteFileReplacesWhole)
     EXPECT_THROW(sys::writeFile(dir.filePath(QStringLiteral("no/such/folder.txt")), "x"), std::runtime_error);
 }
 
+// A data file's link is written through, as the user set it up; under a
+// name of the writer's own, what stands there is replaced and never written
+// through, and a file under another letter case is another file.
+TEST(Files, WriteFileFollowsADataFilesLinkButReplacesUnderAnOwnName)
+{
+    // An entry as it stands, links not followed.
+    const auto comoEsta = [](const QString& caminho) -> QByteArray {
+        const QFileInfo info(caminho);
+        if (info.isSymLink())
+            return "link";
+        QFile arquivo(caminho);
+        if (info.isDir())
+            return "dir";
+        return arquivo.open(QIODevice::ReadOnly) ? "file:" + arquivo.readAll() : QByteArray("none");
+    };
+    const struct {
+        const char* nome;
+        const char* estaAli;  // under the name: "link" to the user's file, "link-dir", "dangling", "CASE"
+        sys::Name forma;
+        const char* depoisNoNome;
+        const char* depoisDoUsuario;  // the user's file (NOME.TXT for "CASE")
+    } casos[] = {
+        {"a data file's link", "link", sys::Name::Found, "link", "file:novo"},
+        {"a data file in another case", "CASE", sys::Name::Found, "none", "file:novo"},
+        {"an own name's link", "link", sys::Name::Own, "file:novo", "file:do usuário"},
+        {"an own name's link to a folder", "link-dir", sys::Name::Own, "file:novo", "dir"},
+        {"an own name's dangling link", "dangling", sys::Name::Own, "file:novo", "none"},
+        {"an own name in another case", "CASE", sys::Name::Own, "file:novo", "file:do usuário"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir dir;
+        const QByteArray estaAli = c.estaAli;
+        QString usuario = dir.filePath(QStringLiteral("Documentos/notas.txt"));
+        QDir(dir.path()).mkpath(QStringLiteral("Documentos/pasta"));
+        if (estaAli == "CASE")
+            usuario = dir.filePath(QStringLiteral("NOME.TXT"));
+        if (estaAli == "link-dir")
+            usuario = dir.filePath(QStringLiteral("Documentos/pasta"));
+        if (estaAli != "dangling" && estaAli != "link-dir") {
+            QFile arquivo(usuario);
+            ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+            arquivo.write("do usuário");
+        }
+        const QString nome = dir.filePath(QStringLiteral("nome.txt"));
+        if (estaAli != "CASE") {
+            ASSERT_TRUE(QFile::link(usuario, nome));
+        }
+        sys::writeFile(nome, "novo", c.forma);
+        EXPECT_EQ(comoEsta(nome), QByteArray(c.depoisNoNome));
+        EXPECT_EQ(comoEsta(usuario), QByteArray(c.depoisDoUsuario));
+        EXPECT_EQ(QDir(dir.filePath(QStringLiteral("Documentos/pasta"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList());
+    }
+}
+
 }  // namespace
