@@ -243,11 +243,11 @@ void copyFile(const QString& from, const QString& to, Existing existing)
 namespace {
 
 // The permissions of a file written in the place of another: the other's,
-// or those of any new file when there is none.
+// or those of any new file when no file stands there (a link lends none).
 mode_t modeReplacing(const QString& replaced)
 {
     struct stat existing {};
-    if (::stat(QFile::encodeName(replaced).constData(), &existing) == 0)
+    if (::lstat(QFile::encodeName(replaced).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
         return existing.st_mode & 07777;
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -342,19 +342,7 @@ void writeFile(const QString& path, const QByteArray& content, Name name)
     const QFileInfo link(target);
     if (name == Name::Found && link.isSymLink() && !link.canonicalFilePath().isEmpty())
         target = link.canonicalFilePath();
-    // What stands under an own name lends its permissions only when it is a file.
-    struct stat existing {};
-    mode_t mode = 0;
-    const QByteArray encoded = QFile::encodeName(target);
-    if ((name == Name::Found ? ::stat(encoded.constData(), &existing) : ::lstat(encoded.constData(), &existing)) == 0 &&
-        S_ISREG(existing.st_mode)) {
-        mode = existing.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    const int error = writeBeside(target, mode, [&](int out) {
+    const int error = writeBeside(target, modeReplacing(target), [&](int out) {
         return writeAll(out, content.constData(), size_t(content.size()));
     });
     if (error)
