@@ -209,7 +209,7 @@ QString BaixaArquivo(const QString& urlBase, const QString& nome, const QMap<QSt
     if (!resposta.ok())
         return resposta.failure();
     if (!arquivo.flush())
-        return QStringLiteral("não foi possível gravar o arquivo recebido: %1").arg(arquivo.errorString());
+        return QStringLiteral("não foi possível gravar o arquivo recebido: %1").arg(sys::writeErrorText(arquivo));
 
     // The server's answer for a file it does not have; one longer than the
     // file cannot be the same.

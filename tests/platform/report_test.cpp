@@ -371,7 +371,7 @@ TEST_F(ReportData, APdfThatCannotBeWrittenLeavesTheOldFile)
         EXPECT_FALSE(report::writePdf(doc, pdf, &cause));
     }
     // The file and the cause, in words.
-    EXPECT_EQ(cause, QStringLiteral("Não foi possível gravar %1: %2.").arg(pdf, sys::errorText(EFBIG)));
+    EXPECT_EQ(cause, QStringLiteral("Não foi possível gravar %1: o arquivo excede o tamanho permitido.").arg(pdf));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), before);
     EXPECT_EQ(QDir(program.path()).entryList({"*mini*"}, QDir::Files | QDir::Hidden), QStringList{"mini.pdf"});
