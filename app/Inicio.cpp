@@ -1,6 +1,7 @@
 #include "app/Inicio.h"
 
 #include "platform/dao/Dao.h"
+#include "platform/sys/Process.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Windows.h"
@@ -87,6 +88,8 @@ void MostraMenu()
     delete g_menu;
     g_menu = new Menu();
     g_menu->show();
+    // Update waits for this to know that a new program came up.
+    sys::announceUp();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/net/Net.h"
 #include "platform/report/Report.h"
+#include "platform/sys/NumberText.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Messages.h"
@@ -11,7 +12,9 @@
 #include "shell/Module1Janelas.h"
 #include "ui_Atualizacao.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -158,7 +161,8 @@ bool EhPrograma(const QString& nome)
 
 }  // namespace
 
-QString VerificaBaixado(const QString& caminho, const QString& nome)
+QString VerificaBaixado(const QString& caminho, const QString& nome, const LimitesAtualizacao& limites,
+                        net::Cancel* cancelar)
 {
     if (EhPrograma(nome)) {
         const QString defeito = sys::checkProgram(caminho);
@@ -167,8 +171,24 @@ QString VerificaBaixado(const QString& caminho, const QString& nome)
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly))
         return QStringLiteral("não foi possível ler o arquivo recebido: %1").arg(arquivo.errorString());
+    // The window stays alive while the query runs: its animation goes on,
+    // and Cancelar, Esc and the close box end the query at once.
+    QElapsedTimer relogio;
+    relogio.start();
+    qint64 eventos = 0;
+    const report::Interrupt interromper = [&]() -> QString {
+        if (relogio.elapsed() - eventos >= 20) {
+            eventos = relogio.elapsed();
+            QCoreApplication::processEvents();
+        }
+        if (cancelar && cancelar->isRequested())
+            return QStringLiteral("cancelada");
+        if (relogio.elapsed() > limites.consultaModeloMs)
+            return QStringLiteral("ela não terminou em %1 s").arg(sys::plainNumber(limites.consultaModeloMs / 1000.0));
+        return {};
+    };
     try {
-        report::checkTemplate(arquivo.readAll(), nome, CaminhoNoDados(ArquivoModeloTrabalho));
+        report::checkTemplate(arquivo.readAll(), nome, CaminhoNoDados(ArquivoModeloTrabalho), interromper);
     } catch (const report::Error& erro) {
         return QStringLiteral("não é um modelo de relatório que o programa imprime: ") + erro.message();
     } catch (const dao::DaoError& erro) {
@@ -184,11 +204,12 @@ QString BaixaArquivo(const QString& urlBase, const QString& nome, const QMap<QSt
     if (!recebido.Falha().isEmpty())
         return recebido.Falha();
     QFile& arquivo = recebido.Arquivo;
-    const net::Reply resposta = net::fetch(QUrl(urlBase + QStringLiteral("Dados/") + nome), arquivo, limites.arquivo, cancelar);
+    const net::Limits& limite = EhPrograma(nome) ? limites.arquivo : limites.modelo;
+    const net::Reply resposta = net::fetch(QUrl(urlBase + QStringLiteral("Dados/") + nome), arquivo, limite, cancelar);
     if (!resposta.ok())
         return resposta.failure();
     if (!arquivo.flush())
-        return QStringLiteral("não foi possível gravar o arquivo recebido: %1").arg(arquivo.errorString());
+        return QStringLiteral("não foi possível gravar o arquivo recebido: %1").arg(sys::writeErrorText(arquivo));
 
     // The server's answer for a file it does not have; one longer than the
     // file cannot be the same.
@@ -196,10 +217,10 @@ QString BaixaArquivo(const QString& urlBase, const QString& nome, const QMap<QSt
         ArquivoTemporario sonda(nome);
         if (!sonda.Falha().isEmpty())
             return sonda.Falha();
-        net::Limits limite = limites.arquivo;
-        limite.maxBytes = resposta.size;
+        net::Limits limiteSonda = limite;
+        limiteSonda.maxBytes = resposta.size;
         const net::Reply outra =
-            net::fetch(QUrl(urlBase + QStringLiteral("quorbalindo.buc")), sonda.Arquivo, limite, cancelar);
+            net::fetch(QUrl(urlBase + QStringLiteral("quorbalindo.buc")), sonda.Arquivo, limiteSonda, cancelar);
         if (!outra.tooLarge) {
             if (!outra.error.isEmpty())
                 return QStringLiteral("a consulta de arquivo inexistente falhou: ") + outra.error;
@@ -220,7 +241,7 @@ QString BaixaArquivo(const QString& urlBase, const QString& nome, const QMap<QSt
                                QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     }
     arquivo.close();
-    const QString falha = VerificaBaixado(arquivo.fileName(), nome);
+    const QString falha = VerificaBaixado(arquivo.fileName(), nome, limites, cancelar);
     if (!falha.isEmpty())
         return falha;
     try {

@@ -17,10 +17,15 @@ class Atualizacao;
 
 class QTimer;
 
-// The bounds of the fetches of an update: the version page and each file.
+// The bounds of an update: the fetches of the version page, of the program
+// and of each template, and the time the query of a downloaded template may
+// take to prove that it prints.
 struct LimitesAtualizacao {
     net::Limits pagina{60000, 30000, 1 << 20};
     net::Limits arquivo{600000, 30000, 512LL * 1024 * 1024};
+    // A template is a short text, as the version page.
+    net::Limits modelo{60000, 30000, 1 << 20};
+    int consultaModeloMs = 10000;
 };
 
 // What the server has newer than this workstation: the needed items and the
@@ -127,8 +132,11 @@ QString BaixaArquivo(const QString& urlBase, const QString& nome, const QMap<QSt
                      const LimitesAtualizacao& limites, net::Cancel* cancelar = nullptr);
 
 // Why the downloaded file is not a sound program or template, by its
-// download name; empty when it is one.
-QString VerificaBaixado(const QString& caminho, const QString& nome);
+// download name; empty when it is one. A template's query runs at most
+// limites.consultaModeloMs and stops at once on a cancel, while the
+// program's events go on.
+QString VerificaBaixado(const QString& caminho, const QString& nome, const LimitesAtualizacao& limites = {},
+                        net::Cancel* cancelar = nullptr);
 
 // Downloads what the plan needs, in the order balances template, statement
 // template, program, telling each step. Returns one line per failed item

@@ -18,6 +18,14 @@ namespace {
 {
     throw std::runtime_error(texto.toStdString());
 }
+
+// A cause that may end its own sentence, ended with one period.
+QString Frase(QString causa)
+{
+    if (!causa.endsWith(QLatin1Char('.')))
+        causa += QLatin1Char('.');
+    return causa;
+}
 }  // namespace
 
 QString ProgramaAnterior(const QString& pasta)
@@ -45,11 +53,12 @@ void SubstituiPrograma(const QString& pasta)
     sys::replaceFile(pacote, programa);
 }
 
-Form1::Form1(const QString& linhaComando, int espera, QWidget* parent)
+Form1::Form1(const QString& linhaComando, int espera, int subida, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
     , ui(new Ui::Form1)
     , LinhaComando(linhaComando)
     , Espera(espera)
+    , Subida(subida)
 {
     ui->setupUi(this);
     setFixedSize(size());
@@ -87,32 +96,37 @@ int Form1::Form_Activate()
         SubstituiPrograma(pasta);
     } catch (const std::runtime_error& erro) {
         QFile::remove(anterior);
-        gui::message(QStringLiteral("Não foi possível atualizar o programa: %1.\n\nO programa anterior foi mantido.")
-                         .arg(QString::fromUtf8(erro.what())),
+        gui::message(QStringLiteral("Não foi possível atualizar o programa: %1\n\nO programa anterior foi mantido.")
+                         .arg(Frase(QString::fromUtf8(erro.what()))),
                      gui::Icon::Critical, QString(), gui::Buttons::Ok, this);
         IniciaPrograma(programa);
         return 1;
     }
-    gui::message(QStringLiteral("O Programa foi atualizado com sucesso !"), gui::Icon::Information, QString(),
-                 gui::Buttons::Ok, this);
-    QString causa;
-    if (sys::startProgram(programa, {}, &causa)) {
+    // The previous program stays until the new one has come up: a new one
+    // that cannot start, or ends at its start, gives its place back.
+    const sys::StartWatch inicio = sys::startWatched(programa, Subida);
+    if (inicio.up) {
         QFile::remove(anterior);
+        gui::message(QStringLiteral("O Programa foi atualizado com sucesso !"), gui::Icon::Information, QString(),
+                     gui::Buttons::Ok, this);
         return 0;
     }
-    // The previous program goes back in place and runs instead.
     QString volta;
+    bool devolvido = false;
     if (sys::fileExists(anterior)) {
         try {
             sys::replaceFile(anterior, programa);
-            volta = QStringLiteral("O programa anterior foi mantido.");
+            devolvido = true;
+            volta = QStringLiteral("\n\nO programa anterior foi mantido.");
         } catch (const std::runtime_error& erro) {
-            volta = QStringLiteral("O programa anterior ficou em %1 (%2).").arg(anterior, QString::fromUtf8(erro.what()));
+            volta = QStringLiteral("\n\nO programa anterior ficou em %1 (%2).").arg(anterior, QString::fromUtf8(erro.what()));
         }
     }
-    gui::message(QStringLiteral("Não foi possível iniciar o novo programa %1: %2\n\n%3").arg(programa, causa, volta),
+    gui::message(QStringLiteral("Não foi possível iniciar o novo programa %1: %2").arg(programa, Frase(inicio.cause)) +
+                     volta,
                  gui::Icon::Critical, QString(), gui::Buttons::Ok, this);
-    IniciaPrograma(programa);
+    if (devolvido)
+        IniciaPrograma(programa);
     return 1;
 }
 

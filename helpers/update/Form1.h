@@ -15,8 +15,9 @@ class Form1 : public QDialog {
 
 public:
     // linhaComando is only shown. espera: how long the main program is given
-    // to end, in milliseconds.
-    explicit Form1(const QString& linhaComando, int espera = 2000, QWidget* parent = nullptr);
+    // to end; subida: how long the new program must run without ending to
+    // count as up when it does not say so itself; in milliseconds.
+    explicit Form1(const QString& linhaComando, int espera = 2000, int subida = 10000, QWidget* parent = nullptr);
     ~Form1() override;
 
     Ui::Form1* ui;
@@ -33,6 +34,7 @@ private:
 
     QString LinhaComando;
     int Espera;
+    int Subida;
     bool Ativado = false;
 };
 
@@ -40,7 +42,7 @@ private:
 // the place of the program file, executable, in one rename, once it proved
 // to be a whole program that this machine loads; the package is gone only
 // then, and a copy of the previous program stays beside it
-// (ProgramaAnterior) until the new one has started. Throws
+// (ProgramaAnterior) until the new one has come up. Throws
 // std::runtime_error with the cause, the old program and the package as
 // they were.
 void SubstituiPrograma(const QString& pasta);

@@ -1,5 +1,7 @@
 #include "platform/net/Net.h"
 
+#include "platform/sys/Sys.h"
+
 #include <QBuffer>
 #include <QEventLoop>
 #include <QLocale>
@@ -171,9 +173,15 @@ Reply fetch(const QUrl& url, QIODevice& sink, const Limits& limits, Cancel* canc
             stop(QStringLiteral("a resposta passou do limite de %1").arg(amount(limits.maxBytes)));
             return;
         }
-        if (sink.write(piece) != piece.size()) {
-            stop(QStringLiteral("não foi possível gravar a resposta: %1").arg(sink.errorString()));
-            return;
+        // A write may take part of the piece (the disk filling up); the
+        // next one then tells why it takes nothing.
+        for (qint64 written = 0; written < piece.size();) {
+            const qint64 put = sink.write(piece.constData() + written, piece.size() - written);
+            if (put <= 0) {
+                stop(QStringLiteral("não foi possível gravar a resposta: %1").arg(sys::writeErrorText(sink)));
+                return;
+            }
+            written += put;
         }
     };
     QObject::connect(answer.get(), &QNetworkReply::readyRead, &loop, [&] {

@@ -1,14 +1,30 @@
 #include "platform/sys/Process.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <array>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include <elf.h>
+#include <fcntl.h>
 #include <link.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace sys {
 
@@ -171,6 +187,163 @@ bool startProgram(const QString& program, const QStringList& arguments, QString*
 void setStartProgramHandler(std::function<bool(const QString&, const QStringList&)> handler)
 {
     g_startHandler = std::move(handler);
+}
+
+namespace {
+
+// Names the end of the socket on which a program started by startWatched
+// says that it is up.
+constexpr char upVariable[] = "ORVAN_AVISO_INICIO";
+
+QString signalName(int signal)
+{
+    const char* abbreviation = ::sigabbrev_np(signal);
+    return abbreviation ? QStringLiteral("SIG") + QString::fromLatin1(abbreviation) : QString::number(signal);
+}
+
+// Closes a descriptor when it goes.
+struct Descriptor {
+    int fd = -1;
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd(fd) {}
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+};
+
+}  // namespace
+
+StartWatch startWatched(const QString& program, int upMs)
+{
+    StartWatch watch;
+    if (g_startHandler) {
+        watch.started = watch.up = g_startHandler(program, {});
+        if (!watch.started)
+            watch.cause = QStringLiteral("o início foi recusado");
+        return watch;
+    }
+    // The program inherits one end of a socket pair, named in its
+    // environment, and writes a byte there once it is up.
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        watch.cause = QString::fromLocal8Bit(std::strerror(errno));
+        return watch;
+    }
+    const Descriptor ours(ends[0]);
+    Descriptor theirs(ends[1]);
+    ::fcntl(theirs.fd, F_SETFD, 0);
+    ::fcntl(ours.fd, F_SETFL, O_NONBLOCK);
+
+    QByteArray variable = QByteArray(upVariable) + '=' + QByteArray::number(theirs.fd);
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        if (std::strncmp(*entry, upVariable, sizeof upVariable - 1) != 0 || (*entry)[sizeof upVariable - 1] != '=')
+            environment.push_back(*entry);
+    }
+    environment.push_back(variable.data());
+    environment.push_back(nullptr);
+    QByteArray path = QFile::encodeName(program);
+    char* arguments[] = {path.data(), nullptr};
+
+    // In a session of its own and with the signals as a new program has
+    // them, so that it runs on when this one ends.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t mask;
+    sigemptyset(&mask);
+    posix_spawnattr_setsigmask(&attributes, &mask);
+    sigfillset(&mask);
+    posix_spawnattr_setsigdefault(&attributes, &mask);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int error = ::posix_spawn(&pid, path.constData(), nullptr, &attributes, arguments, environment.data());
+    posix_spawnattr_destroy(&attributes);
+    ::close(theirs.fd);
+    theirs.fd = -1;
+    if (error != 0) {
+        watch.cause = QString::fromLocal8Bit(std::strerror(error));
+        return watch;
+    }
+    watch.started = true;
+
+    // Its end, seen through a descriptor of the process; without one (an
+    // old system), through its end of the socket, which closes with it.
+    const Descriptor process(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    enum class Seen { Nothing, Up, End } seen = Seen::Nothing;
+    const auto said = [&] {
+        char byte = 0;
+        const ssize_t got = ::recv(ours.fd, &byte, 1, 0);
+        if (got == 1)
+            return Seen::Up;
+        return got == 0 ? Seen::End : Seen::Nothing;
+    };
+    QEventLoop loop;
+    QSocketNotifier upNotifier(ours.fd, QSocketNotifier::Read);
+    QObject::connect(&upNotifier, &QSocketNotifier::activated, &loop, [&] {
+        const Seen now = said();
+        if (now == Seen::Up || (now == Seen::End && process.fd < 0)) {
+            seen = now;
+            loop.quit();
+        } else if (now == Seen::End) {
+            upNotifier.setEnabled(false);
+        }
+    });
+    std::optional<QSocketNotifier> endNotifier;
+    if (process.fd >= 0) {
+        endNotifier.emplace(process.fd, QSocketNotifier::Read);
+        QObject::connect(&*endNotifier, &QSocketNotifier::activated, &loop, [&] {
+            // What it said before it ended counts.
+            seen = said() == Seen::Up ? Seen::Up : Seen::End;
+            loop.quit();
+        });
+    }
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(upMs);
+    loop.exec();
+
+    if (seen != Seen::End) {
+        watch.up = true;
+        return watch;
+    }
+    int status = 0;
+    pid_t waited = 0;
+    do {
+        waited = ::waitpid(pid, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    if (waited == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        watch.up = true;
+    } else if (waited == pid && WIFSIGNALED(status)) {
+        watch.cause = QStringLiteral("ele foi interrompido ao iniciar pelo sinal %1").arg(signalName(WTERMSIG(status)));
+    } else if (waited == pid && WIFEXITED(status)) {
+        watch.cause = QStringLiteral("ele terminou ao iniciar com o código de erro %1").arg(WEXITSTATUS(status));
+    } else {
+        watch.cause = QStringLiteral("ele terminou ao iniciar");
+    }
+    return watch;
+}
+
+void announceUp()
+{
+    const QByteArray text = qgetenv(upVariable);
+    if (text.isEmpty())
+        return;
+    // Not passed on to the programs this one starts.
+    qunsetenv(upVariable);
+    bool number = false;
+    const int fd = text.toInt(&number);
+    struct stat info {};
+    if (!number || fd <= STDERR_FILENO || ::fstat(fd, &info) != 0 || !S_ISSOCK(info.st_mode))
+        return;
+    const char byte = '1';
+    // Nobody may be listening any more: no signal for that.
+    (void)::send(fd, &byte, 1, MSG_NOSIGNAL);
+    ::close(fd);
 }
 
 QString checkProgram(const QString& path)

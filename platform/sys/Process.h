@@ -22,6 +22,26 @@ bool startProgram(const QString& program, const QStringList& arguments = {}, QSt
                   qint64* pid = nullptr);
 void setStartProgramHandler(std::function<bool(const QString& program, const QStringList& arguments)> handler);
 
+// How a program that startWatched started fared.
+struct StartWatch {
+    bool started = false;  // it began to run
+    bool up = false;       // it came up
+    QString cause;         // why it did not come up, in words for the user; empty when it did
+};
+
+// Starts a program without arguments, as startProgram does, and follows it
+// until it has come up: it said so (announceUp, once its main window is
+// shown), or it ran upMs without ending, or it ended by itself with status
+// 0. It did not come up when it could not be started, or ended before with
+// an error status or by a signal (a crash). Meanwhile the events go on. Once
+// up it runs on its own, also after this program has ended. A test's start
+// handler stands for the start, and a program it starts counts as up.
+StartWatch startWatched(const QString& program, int upMs);
+
+// Tells the program that started this one with startWatched, if any, that
+// this one is up. Only the first call tells; harmless when nobody waits.
+void announceUp();
+
 // Why the file is not a whole program that this machine runs; empty when it
 // is one. It must be an ELF executable (or position-independent executable)
 // of the running program's class, byte order and machine, with its program

@@ -134,6 +134,15 @@ QString errorText(int errnum)
     }
 }
 
+QString writeErrorText(const QIODevice& device)
+{
+    // The toolkit keeps this error for a write that found no room on the disk.
+    const auto* file = qobject_cast<const QFileDevice*>(&device);
+    if (file && file->error() == QFileDevice::ResourceError)
+        return errorText(ENOSPC);
+    return device.errorString();
+}
+
 namespace {
 
 // Writes a new file into the folder of `target` under a temporary name:

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+class QIODevice;
+
 namespace sys {
 
 // The program's title, shown by message boxes that give none of their own.
@@ -66,6 +68,9 @@ void writeFile(const QString& path, const QByteArray& content, Name name = Name:
 
 // The cause of a failed file operation (an errno value), in words for the user.
 QString errorText(int errnum);
+// Why a write to the device failed, in words for the user: a file on a full
+// disk says so; any other failure in the device's own words.
+QString writeErrorText(const QIODevice& device);
 
 // The single-instance lock: an operating-system lock on the file, which ends
 // with the process, so nothing a dead copy left in the file can block a

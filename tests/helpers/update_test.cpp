@@ -3,14 +3,22 @@
 #include "platform/sys/Process.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Messages.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/Programs.h"
 #include "ui_Form1.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <optional>
+
+#include <sys/wait.h>
 
 using testing_support::ProgramFolder;
 
@@ -35,7 +43,7 @@ protected:
         ProgramFolder::writeFile(program.file("Orvan"), "old program");
         QFile::setPermissions(program.file("Orvan"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         sys::setStartProgramHandler([this](const QString& programa, const QStringList& argumentos) {
-            // The message is shown before the program starts.
+            // With the number of messages shown before the start.
             iniciados << programa + " | " + argumentos.join('|') + " | " + QString::number(script.shown().size());
             return true;
         });
@@ -56,7 +64,8 @@ TEST_F(UpdateTest, ReplacesTheProgramAndStartsIt)
     EXPECT_EQ(janela.ui->lblMensagem->text(), QStringLiteral("Instalando atualização."));
     EXPECT_EQ(script.texts(), QStringList{"O Programa foi atualizado com sucesso !"});
     EXPECT_EQ(script.shown()[0].icon, gui::Icon::Information);
-    EXPECT_EQ(iniciados, QStringList{program.file("Orvan") + " |  | 1"});
+    // Said once the new program has come up.
+    EXPECT_EQ(iniciados, QStringList{program.file("Orvan") + " |  | 0"});
     EXPECT_EQ(conteudo(program.file("Orvan")), programa());
     EXPECT_TRUE(QFileInfo(program.file("Orvan")).isExecutable());
     EXPECT_EQ(QDir(program.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Orvan"});
@@ -72,12 +81,16 @@ TEST_F(UpdateTest, FailedReplacementKeepsBoth)
         QByteArray pacote;  // empty: no package
         bool programaEmPasta;
         const char* causa;
+        rlim_t limite = 0;  // the most bytes a file written may hold (a full disk); 0: no limit
     } cases[] = {
         {"no package", {}, false, "ORVAN.EX_"},
         {"not a program", "MZ not for this machine", false, "não é um programa"},
-        {"program cut short", programa().left(700000), false, "incompleto"},
+        {"program cut short", programa().left(programa().size() / 2), false, "incompleto"},
         {"a compiled object", testing_support::objectFile(), false, "não é um programa executável"},
         {"a script", "#!/bin/sh\nexit 0\n", false, "não é um programa"},
+        // The cause ends its sentence with one period.
+        {"no room for the copy of the old program", programa(), false,
+         "o arquivo excede o tamanho permitido.\n\nO programa anterior foi mantido.", 4},
         {"program file cannot be replaced", programa(), true, "Não foi possível renomear"},
     };
     for (const auto& c : cases) {
@@ -93,7 +106,12 @@ TEST_F(UpdateTest, FailedReplacementKeepsBoth)
             QDir(program.path()).mkpath("Orvan/sub");
         }
         Form1 janela(QString(), 0);
-        EXPECT_EQ(janela.Form_Activate(), 1);
+        {
+            std::optional<testing_support::FileSizeLimit> limite;
+            if (c.limite)
+                limite.emplace(c.limite);
+            EXPECT_EQ(janela.Form_Activate(), 1);
+        }
         ASSERT_EQ(script.shown().size(), 1);
         EXPECT_EQ(script.shown()[0].icon, gui::Icon::Critical);
         EXPECT_TRUE(script.texts()[0].contains(QString::fromUtf8(c.causa))) << script.texts()[0].toStdString();
@@ -126,13 +144,86 @@ TEST_F(UpdateTest, NewProgramThatDoesNotStartGivesWayToTheOld)
     });
     Form1 janela(QString(), 0);
     EXPECT_EQ(janela.Form_Activate(), 1);
-    ASSERT_EQ(script.texts().size(), 2);
-    EXPECT_EQ(script.texts()[0], QStringLiteral("O Programa foi atualizado com sucesso !"));
-    EXPECT_TRUE(script.texts()[1].startsWith("Não foi possível iniciar o novo programa")) << script.texts()[1].toStdString();
-    EXPECT_TRUE(script.texts()[1].contains("O programa anterior foi mantido."));
+    EXPECT_EQ(script.texts(), QStringList{"Não foi possível iniciar o novo programa " + program.file("Orvan") +
+                                          ": o início foi recusado.\n\nO programa anterior foi mantido."});
     EXPECT_EQ(iniciados, (QStringList{programa().left(20).toHex(), QByteArray("old program").toHex()}));
     EXPECT_EQ(conteudo(program.file("Orvan")), QByteArray("old program"));
     EXPECT_FALSE(QFile::exists(ProgramaAnterior(program.path())));
+}
+
+// A new program that really runs: it has come up once it says so, or once
+// it ran the time given without ending; one that ends at its start, by a
+// crash or with an error, gives its place back to the previous program,
+// which starts again, and the user is told why.
+TEST_F(UpdateTest, NewProgramThatEndsAtItsStartGivesWayToTheOld)
+{
+    sys::setStartProgramHandler({});
+    const QByteArray anterior = testing_support::scriptedProgram();
+    ASSERT_FALSE(anterior.isEmpty());
+    // The same program with bytes of its own at its end: another file.
+    const QByteArray novo = anterior + QByteArray("\0versão nova", 13);
+    const QString marca = program.file("marca");
+    qputenv("ORVAN_TEST_MARK", marca.toUtf8());
+    const struct {
+        const char* name;
+        const char* faz;  // what it does, run by run (StartProgram.cpp)
+        int subida;       // ms a silent program must run to count as up
+        const char* causa;  // empty: it came up
+    } cases[] = {
+        {"says that it is up", "up", 600000, ""},
+        {"runs on without a word", "wait", 50, ""},
+        {"crashes at its start", "crash,up", 600000, "ele foi interrompido ao iniciar pelo sinal SIGABRT"},
+        {"ends with an error", "error,up", 600000, "ele terminou ao iniciar com o código de erro 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        script.clear();
+        QFile::remove(marca);
+        ProgramFolder::writeFile(program.file("Orvan"), anterior);
+        QFile::setPermissions(program.file("Orvan"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ProgramFolder::writeFile(program.file("ORVAN.EX_"), novo);
+        qputenv("ORVAN_TEST_START", c.faz);
+        const bool subiu = *c.causa == '\0';
+
+        Form1 janela(QString(), 0, c.subida);
+        EXPECT_EQ(janela.Form_Activate(), subiu ? 0 : 1);
+        if (subiu) {
+            EXPECT_EQ(script.texts(), QStringList{"O Programa foi atualizado com sucesso !"});
+            EXPECT_EQ(conteudo(program.file("Orvan")), novo);
+        } else {
+            EXPECT_EQ(script.texts(), QStringList{"Não foi possível iniciar o novo programa " + program.file("Orvan") +
+                                                  ": " + QString::fromUtf8(c.causa) +
+                                                  ".\n\nO programa anterior foi mantido."});
+            EXPECT_EQ(script.shown().value(0).icon, gui::Icon::Critical);
+            EXPECT_EQ(conteudo(program.file("Orvan")), anterior);
+        }
+        EXPECT_EQ(QDir(program.path()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"marca", "Orvan"}));
+
+        // Each start's line: the new program first, then the previous one
+        // after a failure; wait for them, and end the one that waits.
+        const int inicios = subiu ? 1 : 2;
+        QStringList linhas;
+        QElapsedTimer guarda;
+        guarda.start();
+        while (linhas.size() < inicios && guarda.elapsed() < 60000) {
+            linhas = QString::fromUtf8(conteudo(marca)).split('\n', Qt::SkipEmptyParts);
+            if (linhas.size() < inicios)
+                QThread::msleep(10);
+        }
+        ASSERT_EQ(linhas.size(), inicios);
+        const QStringList primeiro = linhas[0].split(' ');
+        EXPECT_EQ(primeiro.value(1), QString::number(novo.size()));
+        if (!subiu) {
+            EXPECT_EQ(linhas[1].split(' ').value(1), QString::number(anterior.size()));
+        }
+        if (QByteArray(c.faz) == "wait")
+            ::kill(primeiro.value(2).toInt(), SIGKILL);
+        if (subiu)
+            ::waitpid(primeiro.value(2).toInt(), nullptr, 0);
+    }
+    qunsetenv("ORVAN_TEST_MARK");
+    qunsetenv("ORVAN_TEST_START");
 }
 
 }  // namespace

@@ -537,16 +537,18 @@ TEST(VekInstall, NoSuccessUnlessEveryFileIsInPlace)
 TEST(VekInstall, TheStartCheckNeverRunsTheProgram)
 {
     Maquina maquina;
-    maquina.copia(ORVAN_TEST_MARCA, "App/Orvan");
+    maquina.copia(ORVAN_TEST_START, "App/Orvan");
+    const QString marca = maquina.raiz() + "/executado";
+    qputenv("ORVAN_TEST_MARK", QFile::encodeName(marca));
     frmPrincipal* principal = iniciaInstalador();
     gui::Script script;
     QTest::mouseClick(principal->ui->Label1, Qt::LeftButton);
     EXPECT_TRUE(script.shown().isEmpty()) << script.texts().join('|').toStdString();
-    ASSERT_TRUE(concluido());
-    const QString instalado = maquina.raiz() + "/Orvan/Orvan";
-    EXPECT_FALSE(QFileInfo::exists(instalado + ".executado"));
-    EXPECT_EQ(QProcess::execute(instalado, {}), 0);
-    EXPECT_EQ(Maquina::le(instalado + ".executado"), "executado\n");
+    EXPECT_TRUE(concluido());
+    EXPECT_FALSE(QFileInfo::exists(marca));
+    EXPECT_EQ(QProcess::execute(maquina.raiz() + "/Orvan/Orvan", {}), 0);
+    qunsetenv("ORVAN_TEST_MARK");
+    EXPECT_TRUE(QFileInfo::exists(marca));
 }
 
 // --- The destination's state ------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QThread>
 #include <QTimer>
 
@@ -127,13 +128,26 @@ TEST(Net, CancelStopsAStalledFetch)
     testing_support::RawHttpServer server;
     server.answer("/f", testing_support::RawHttpServer::Answer{{{"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nab", 0}}, true});
     net::Cancel cancel;
-    QTimer::singleShot(100, &cancel, &net::Cancel::request);
+    // Once the server has the request.
+    server.whenAsked([&](const QString&) { cancel.request(); });
     const net::Reply reply = net::get(QUrl(server.root() + "/f"), net::Limits{600000, 600000, 100}, &cancel);
     EXPECT_TRUE(reply.cancelled);
     EXPECT_FALSE(reply.ok());
     // Once requested, the next fetch does not start.
     EXPECT_TRUE(net::get(QUrl(server.root() + "/f"), {}, &cancel).cancelled);
     EXPECT_EQ(server.paths().size(), 1);
+}
+
+// A write that finds the disk full says so.
+TEST(Net, AFullDiskIsSaid)
+{
+    testing_support::HttpServer server;
+    server.answer("/f", QByteArray(256 * 1024, 'x'));
+    QFile full(QStringLiteral("/dev/full"));
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly));
+    const net::Reply reply = net::fetch(QUrl(server.root() + "/f"), full);
+    EXPECT_FALSE(reply.ok());
+    EXPECT_EQ(reply.error, QStringLiteral("não foi possível gravar a resposta: o disco está cheio"));
 }
 
 // A fetch stopped while the server's whole refusal is already on its way

@@ -204,7 +204,7 @@ TEST(Files, CopyThatKeepsTheExistingNeverTakesItsName)
             sys::copyFile(source.fileName(), target, sys::Existing::Keep);
         } catch (const std::runtime_error& e) {
             copied = false;
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(sys::errorText(EEXIST))) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains("já existe um arquivo com esse nome")) << e.what();
         }
         EXPECT_EQ(copied, c.copied);
         QFile now(target);
@@ -259,7 +259,7 @@ TEST(Files, CopyThatCannotBeWrittenWholeChangesNothing)
         }
 
         EXPECT_TRUE(error.contains(target)) << error.toStdString();
-        EXPECT_TRUE(error.contains(sys::errorText(EFBIG))) << error.toStdString();
+        EXPECT_TRUE(error.contains("o arquivo excede o tamanho permitido")) << error.toStdString();
         EXPECT_EQ(QDir(dir.filePath("dados")).entryList(QDir::Files | QDir::Hidden),
                   c.oldTarget ? QStringList{"TEMPO32.MDB"} : QStringList{});
         if (c.oldTarget) {
@@ -330,9 +330,11 @@ TEST(Programs, WholeProgramForThisMachine)
         {"a Windows program", QByteArray("MZ") + QByteArray(4000, '\0'), "não é um programa deste sistema"},
         {"empty", {}, "não é um programa deste sistema"},
         {"not executable", whole, "permissão de execução", false},
+        {"a whole program that leaves a mark when it runs", scriptedProgram(), ""},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    qputenv("ORVAN_TEST_MARK", dir.filePath(QStringLiteral("ran")).toUtf8());
     ASSERT_FALSE(objectFile().isEmpty());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -349,7 +351,9 @@ TEST(Programs, WholeProgramForThisMachine)
         else
             EXPECT_TRUE(cause.contains(QString::fromUtf8(c.cause))) << cause.toStdString();
     }
+    qunsetenv("ORVAN_TEST_MARK");
     // Checked, never run.
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("ran"))));
     EXPECT_FALSE(QFile::exists(QStringLiteral("ran")));
 }
 

@@ -15,10 +15,12 @@
 #include "ui_Atualizacao.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
-#include <QTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -45,6 +47,16 @@ QByteArray novoSaldos()
 QByteArray novoExtrato()
 {
     return conteudo(QStringLiteral(ORVAN_FIXTURE_DIR "/Saldos.rpt"));
+}
+// A template the engine reads whose query never ends, and returns no row on
+// its way.
+QByteArray modeloSemFim()
+{
+    QByteArray modelo = novoSaldos();
+    modelo.replace("FROM Temporario ORDER BY rowid",
+                   "FROM Temporario UNION ALL SELECT '', '', i FROM (WITH RECURSIVE n(i) AS "
+                   "(SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n) WHERE i < 0");
+    return modelo;
 }
 // A whole program of this machine.
 QByteArray novoPrograma()
@@ -230,6 +242,9 @@ TEST_F(AtualizacaoTest, FailedDownloadsInstallNothing)
          "<div id=\"Hashes\">Saldos.rp_ 00ff</div>", "SHA-256"},
         {"template the engine cannot read", "12!2012@03!2014@12!2012", "Saldos.rp_", "{ \"page\": ", 200, {}, {},
          "não é um modelo de relatório"},
+        {"template larger than a template is", "12!2012@03!2014@12!2012", "Saldos.rp_",
+         novoSaldos() + QByteArray(2 << 20, ' '), 200, {}, {},
+         "Relatório de Saldos: a resposta tem 2 MB, mais que o limite de 1 MB"},
         {"program of another kind", "01!2014@12!2012@12!2012", "ORVAN.EX_", QByteArray("MZ") + QByteArray(200, 'x'),
          200, {}, {}, "Nova Versão do Programa: não é um programa completo"},
         // The close may come before or after the bytes are read: either cause is right.
@@ -292,11 +307,25 @@ protected:
                             QCryptographicHash::hash(conteudo(program.file(nome)), QCryptographicHash::Sha256).toHex();
         return arquivos;
     }
-    // Short bounds: the cap stays above the whole program used here.
+    // Short bounds: the program's cap stays above the whole program used
+    // here, the templates' is 64 KB.
     LimitesAtualizacao limites() const
     {
-        const net::Limits curto{2000, 400, novoPrograma().size() + 4096};
-        return {curto, curto};
+        LimitesAtualizacao curtos;
+        curtos.pagina = curtos.arquivo = net::Limits{2000, 400, novoPrograma().size() + 4096};
+        curtos.modelo = net::Limits{2000, 400, 64 * 1024};
+        curtos.consultaModeloMs = 1000;
+        return curtos;
+    }
+    // Whether this process has the work database open: the check of a
+    // downloaded template runs its query there.
+    bool conferindoModelo() const
+    {
+        const QString tempo = QFileInfo(program.file("TEMPO32.MDB")).canonicalFilePath();
+        const QFileInfoList abertos =
+            QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        return std::any_of(abertos.begin(), abertos.end(),
+                           [&](const QFileInfo& aberto) { return aberto.symLinkTarget() == tempo; });
     }
 };
 
@@ -316,6 +345,8 @@ TEST_F(AtualizacaoHostilTest, EachAnswerIsRefusedWithItsCause)
     outro.answer("/AOL/ORVAN/Dados/ORVAN.EX_", inteiro);
     QByteArray tabelaQueNaoExiste = novoSaldos();
     tabelaQueNaoExiste.replace("FROM Temporario", "FROM Saldos_Antigos");
+    // Blanks after the end are still a template: only its size is wrong.
+    const QByteArray modeloGrande = novoSaldos() + QByteArray(limites().modelo.maxBytes, ' ');
 
     const char* programa = "01!2014@12!2012@12!2012";
     const char* saldos = "12!2012@03!2014@12!2012";
@@ -349,6 +380,13 @@ TEST_F(AtualizacaoHostilTest, EachAnswerIsRefusedWithItsCause)
          "Relatório de Saldos: não é um modelo de relatório"},
         {"a template of a table the databases lack", saldos, "Saldos.rp_",
          uma(RawHttpServer::whole(200, tabelaQueNaoExiste)), "Saldos_Antigos"},
+        {"an oversized template", saldos, "Saldos.rp_", uma(RawHttpServer::whole(200, modeloGrande)),
+         ", mais que o limite de 65536 bytes"},
+        {"an oversized template without its length", saldos, "Saldos.rp_", uma(semTamanho + modeloGrande),
+         "Relatório de Saldos: a resposta passou do limite de 65536 bytes"},
+        {"a template whose query never ends", saldos, "Saldos.rp_", uma(RawHttpServer::whole(200, modeloSemFim())),
+         "Relatório de Saldos: não é um modelo de relatório que o programa imprime: A consulta do modelo de relatório "
+         "Saldos.rp_ foi interrompida: ela não terminou em 1 s."},
     };
     const QStringList antes = pasta();
     for (const auto& c : cases) {
@@ -442,6 +480,47 @@ TEST_F(AtualizacaoHostilTest, CancelarAndEscEndAStalledCheck)
         pronto.start(20);
         EXPECT_TRUE(roda(janela));
         EXPECT_TRUE(script.shown().isEmpty());
+        EXPECT_EQ(pasta(), antes);
+        EXPECT_TRUE(iniciados.isEmpty());
+    }
+}
+
+// Cancelar, Esc and the close box end the check of a template whose query
+// never ends, at once and without a word, and no file changes. The window
+// handles them while the query runs.
+TEST_F(AtualizacaoHostilTest, CancelarEscAndTheCloseBoxEndAnEndlessTemplateCheck)
+{
+    for (const char* como : {"Cancelar", "Esc", "the close box"}) {
+        SCOPED_TRACE(como);
+        script.clear();
+        pagina("12!2012@03!2014@12!2012");
+        server.answer("/AOL/ORVAN/Dados/Saldos.rp_", Answer{{{RawHttpServer::whole(200, modeloSemFim()), 0}}, false});
+        const QStringList antes = pasta();
+        Atualizacao janela;
+        janela.Limites = limites();
+        // Only the user ends this: a check that did not heed the user would
+        // run this long.
+        janela.Limites.consultaModeloMs = 60000;
+        QElapsedTimer dito;
+        QTimer pronto;
+        QObject::connect(&pronto, &QTimer::timeout, &janela, [&] {
+            if (!conferindoModelo())
+                return;
+            pronto.stop();
+            dito.start();
+            if (QByteArray(como) == "Esc")
+                QTest::keyClick(&janela, Qt::Key_Escape);
+            else if (QByteArray(como) == "Cancelar")
+                QTest::mouseClick(janela.ui->Command1, Qt::LeftButton);
+            else
+                janela.close();
+        });
+        pronto.start(10);
+        EXPECT_TRUE(roda(janela));
+        ASSERT_TRUE(dito.isValid());
+        EXPECT_LT(dito.elapsed(), janela.Limites.consultaModeloMs);
+        EXPECT_TRUE(script.shown().isEmpty()) << script.texts().join('\n').toStdString();
+        EXPECT_FALSE(conferindoModelo());
         EXPECT_EQ(pasta(), antes);
         EXPECT_TRUE(iniciados.isEmpty());
     }

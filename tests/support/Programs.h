@@ -25,6 +25,13 @@ inline QByteArray wholeProgram()
     return fileBytes(QStringLiteral(ORVAN_HOLD_DATABASE));
 }
 
+// A whole program of this machine that does at its start what the
+// environment tells it (see StartProgram.cpp).
+inline QByteArray scriptedProgram()
+{
+    return fileBytes(QStringLiteral(ORVAN_TEST_START));
+}
+
 // A compiled object of this machine: ELF, right machine, but no program.
 inline QByteArray objectFile()
 {

@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,8 @@ public:
     }
     // The paths asked for, in order.
     QStringList paths() const { return m_paths; }
+    // Called with the path of each request as it arrives, before it is answered.
+    void whenAsked(std::function<void(const QString& path)> asked) { m_asked = std::move(asked); }
 
     static QByteArray whole(int status, const QByteArray& body)
     {
@@ -73,6 +76,8 @@ private:
             QByteArray path = request->split(' ').value(1);
             path = path.left(path.indexOf('?') < 0 ? path.size() : path.indexOf('?'));
             m_paths << QString::fromUtf8(path);
+            if (m_asked)
+                m_asked(QString::fromUtf8(path));
             const auto found = m_answers.constFind(QString::fromUtf8(path));
             const Answer answer = found != m_answers.constEnd()
                                       ? *found
@@ -101,6 +106,7 @@ private:
     QTcpServer m_server;
     QHash<QString, Answer> m_answers;
     QStringList m_paths;
+    std::function<void(const QString&)> m_asked;
 };
 
 }  // namespace testing_support
