@@ -7,6 +7,7 @@
 #include "ui_Form1.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
@@ -77,6 +78,12 @@ void Form1::showEvent(QShowEvent* event)
         return;
     Ativado = true;
     QTimer::singleShot(0, this, [this] { QApplication::exit(Form_Activate()); });
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    // As Esc: the work ends the program itself.
+    event->ignore();
 }
 
 int Form1::Form_Activate()

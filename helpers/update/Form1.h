@@ -25,8 +25,13 @@ public:
     // The whole work, once; returns the program's exit status.
     int Form_Activate();
 
+    // Esc does not end the work: the window would close, the program end
+    // its waits, and a new program that has not come up would count as up.
+    void reject() override {}
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Starts the program that stands in the folder, saying why when it cannot.

@@ -8,10 +8,13 @@
 #include "tests/support/Programs.h"
 #include "ui_Form1.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -221,6 +224,64 @@ TEST_F(UpdateTest, NewProgramThatEndsAtItsStartGivesWayToTheOld)
             ::kill(primeiro.value(2).toInt(), SIGKILL);
         if (subiu)
             ::waitpid(primeiro.value(2).toInt(), nullptr, 0);
+    }
+    qunsetenv("ORVAN_TEST_MARK");
+    qunsetenv("ORVAN_TEST_START");
+}
+
+// Esc and a close of the window while Update waits for the new program to
+// come up end nothing: a new program that crashes afterwards still gives its
+// place back to the previous one.
+TEST_F(UpdateTest, EscAndTheCloseDoNotEndTheWaitForTheNewProgram)
+{
+    sys::setStartProgramHandler({});
+    const QByteArray anterior = testing_support::scriptedProgram();
+    ASSERT_FALSE(anterior.isEmpty());
+    const QByteArray novo = anterior + QByteArray("\0versão nova", 13);
+    const QString marca = program.file("marca");
+    qputenv("ORVAN_TEST_MARK", marca.toUtf8());
+    // The new program neither says nor ends until it is killed; the
+    // previous one, started again, says that it is up.
+    qputenv("ORVAN_TEST_START", "wait,up");
+    const auto linhas = [&] { return QString::fromUtf8(conteudo(marca)).split('\n', Qt::SkipEmptyParts); };
+    for (const char* como : {"Esc", "close"}) {
+        SCOPED_TRACE(como);
+        script.clear();
+        QFile::remove(marca);
+        ProgramFolder::writeFile(program.file("Orvan"), anterior);
+        QFile::setPermissions(program.file("Orvan"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ProgramFolder::writeFile(program.file("ORVAN.EX_"), novo);
+
+        Form1 janela(QString(), 0, 600000);
+        QTimer vigia;
+        QObject::connect(&vigia, &QTimer::timeout, &janela, [&] {
+            // Once the new program runs: the user, then its crash.
+            if (linhas().isEmpty())
+                return;
+            vigia.stop();
+            if (QByteArray(como) == "Esc") {
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(&janela, &esc);
+            } else {
+                janela.close();
+            }
+            ::kill(linhas()[0].split(' ').value(2).toInt(), SIGKILL);
+        });
+        vigia.start(10);
+        janela.show();
+        EXPECT_EQ(QCoreApplication::exec(), 1);
+        EXPECT_EQ(script.texts(), QStringList{"Não foi possível iniciar o novo programa " + program.file("Orvan") +
+                                              ": ele foi interrompido ao iniciar pelo sinal SIGKILL.\n\n"
+                                              "O programa anterior foi mantido."});
+        EXPECT_TRUE(conteudo(program.file("Orvan")) == anterior);
+        EXPECT_FALSE(QFile::exists(ProgramaAnterior(program.path())));
+        // The previous program started again.
+        QElapsedTimer guarda;
+        guarda.start();
+        while (linhas().size() < 2 && guarda.elapsed() < 60000)
+            QThread::msleep(10);
+        ASSERT_EQ(linhas().size(), 2);
+        EXPECT_EQ(linhas()[1].split(' ').value(1), QString::number(anterior.size()));
     }
     qunsetenv("ORVAN_TEST_MARK");
     qunsetenv("ORVAN_TEST_START");
