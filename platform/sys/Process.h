@@ -33,9 +33,11 @@ struct StartWatch {
 // until it has come up: it said so (announceUp, once its main window is
 // shown), or it ran upMs without ending, or it ended by itself with status
 // 0. It did not come up when it could not be started, or ended before with
-// an error status or by a signal (a crash). Meanwhile the events go on. Once
-// up it runs on its own, also after this program has ended. A test's start
-// handler stands for the start, and a program it starts counts as up.
+// an error status or by a signal (a crash). Meanwhile the events go on, and
+// the caller must not let the application quit (a quit ends the wait, which
+// then reads as up). Once up it runs on its own, also after this program
+// has ended. A test's start handler stands for the start, and a program it
+// starts counts as up.
 StartWatch startWatched(const QString& program, int upMs);
 
 // Tells the program that started this one with startWatched, if any, that
