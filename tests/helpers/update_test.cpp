@@ -51,11 +51,50 @@ protected:
             return true;
         });
     }
-    ~UpdateTest() override { sys::setStartProgramHandler({}); }
+    ~UpdateTest() override
+    {
+        sys::setStartProgramHandler({});
+        qunsetenv("ORVAN_TEST_MARK");
+        qunsetenv("ORVAN_TEST_START");
+    }
+
+    // For a test whose programs really run: the previous and the new program
+    // are the scripted one (StartProgram.cpp), the new one with bytes of its
+    // own at its end, and each run writes its line into the mark.
+    void programasReais()
+    {
+        sys::setStartProgramHandler({});
+        anterior = testing_support::scriptedProgram();
+        ASSERT_FALSE(anterior.isEmpty());
+        novo = anterior + QByteArray("\0versão nova", 13);
+        marca = program.file("marca");
+        qputenv("ORVAN_TEST_MARK", marca.toUtf8());
+    }
+    // The previous program in place, the new one beside it, no mark yet.
+    void preparaPasta()
+    {
+        QFile::remove(marca);
+        ProgramFolder::writeFile(program.file("Orvan"), anterior);
+        QFile::setPermissions(program.file("Orvan"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ProgramFolder::writeFile(program.file("ORVAN.EX_"), novo);
+    }
+    QStringList linhas() const { return QString::fromUtf8(conteudo(marca)).split('\n', Qt::SkipEmptyParts); }
+    // Waits for the runs' lines: the programs run on their own.
+    QStringList esperaLinhas(int quantas) const
+    {
+        QElapsedTimer guarda;
+        guarda.start();
+        while (linhas().size() < quantas && guarda.elapsed() < 60000)
+            QThread::msleep(10);
+        return linhas();
+    }
 
     ProgramFolder program;
     gui::Script script;
     QStringList iniciados;
+    QByteArray anterior;
+    QByteArray novo;
+    QString marca;
 };
 
 TEST_F(UpdateTest, ReplacesTheProgramAndStartsIt)
@@ -160,13 +199,7 @@ TEST_F(UpdateTest, NewProgramThatDoesNotStartGivesWayToTheOld)
 // which starts again, and the user is told why.
 TEST_F(UpdateTest, NewProgramThatEndsAtItsStartGivesWayToTheOld)
 {
-    sys::setStartProgramHandler({});
-    const QByteArray anterior = testing_support::scriptedProgram();
-    ASSERT_FALSE(anterior.isEmpty());
-    // The same program with bytes of its own at its end: another file.
-    const QByteArray novo = anterior + QByteArray("\0versão nova", 13);
-    const QString marca = program.file("marca");
-    qputenv("ORVAN_TEST_MARK", marca.toUtf8());
+    ASSERT_NO_FATAL_FAILURE(programasReais());
     const struct {
         const char* name;
         const char* faz;  // what it does, run by run (StartProgram.cpp)
@@ -181,10 +214,7 @@ TEST_F(UpdateTest, NewProgramThatEndsAtItsStartGivesWayToTheOld)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         script.clear();
-        QFile::remove(marca);
-        ProgramFolder::writeFile(program.file("Orvan"), anterior);
-        QFile::setPermissions(program.file("Orvan"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        ProgramFolder::writeFile(program.file("ORVAN.EX_"), novo);
+        preparaPasta();
         qputenv("ORVAN_TEST_START", c.faz);
         const bool subiu = *c.causa == '\0';
 
@@ -206,27 +236,18 @@ TEST_F(UpdateTest, NewProgramThatEndsAtItsStartGivesWayToTheOld)
         // Each start's line: the new program first, then the previous one
         // after a failure; wait for them, and end the one that waits.
         const int inicios = subiu ? 1 : 2;
-        QStringList linhas;
-        QElapsedTimer guarda;
-        guarda.start();
-        while (linhas.size() < inicios && guarda.elapsed() < 60000) {
-            linhas = QString::fromUtf8(conteudo(marca)).split('\n', Qt::SkipEmptyParts);
-            if (linhas.size() < inicios)
-                QThread::msleep(10);
-        }
-        ASSERT_EQ(linhas.size(), inicios);
-        const QStringList primeiro = linhas[0].split(' ');
+        const QStringList vistas = esperaLinhas(inicios);
+        ASSERT_EQ(vistas.size(), inicios);
+        const QStringList primeiro = vistas[0].split(' ');
         EXPECT_EQ(primeiro.value(1), QString::number(novo.size()));
         if (!subiu) {
-            EXPECT_EQ(linhas[1].split(' ').value(1), QString::number(anterior.size()));
+            EXPECT_EQ(vistas[1].split(' ').value(1), QString::number(anterior.size()));
         }
         if (QByteArray(c.faz) == "wait")
             ::kill(primeiro.value(2).toInt(), SIGKILL);
         if (subiu)
             ::waitpid(primeiro.value(2).toInt(), nullptr, 0);
     }
-    qunsetenv("ORVAN_TEST_MARK");
-    qunsetenv("ORVAN_TEST_START");
 }
 
 // Esc and a close of the window while Update waits for the new program to
@@ -234,23 +255,14 @@ TEST_F(UpdateTest, NewProgramThatEndsAtItsStartGivesWayToTheOld)
 // place back to the previous one.
 TEST_F(UpdateTest, EscAndTheCloseDoNotEndTheWaitForTheNewProgram)
 {
-    sys::setStartProgramHandler({});
-    const QByteArray anterior = testing_support::scriptedProgram();
-    ASSERT_FALSE(anterior.isEmpty());
-    const QByteArray novo = anterior + QByteArray("\0versão nova", 13);
-    const QString marca = program.file("marca");
-    qputenv("ORVAN_TEST_MARK", marca.toUtf8());
+    ASSERT_NO_FATAL_FAILURE(programasReais());
     // The new program neither says nor ends until it is killed; the
     // previous one, started again, says that it is up.
     qputenv("ORVAN_TEST_START", "wait,up");
-    const auto linhas = [&] { return QString::fromUtf8(conteudo(marca)).split('\n', Qt::SkipEmptyParts); };
     for (const char* como : {"Esc", "close"}) {
         SCOPED_TRACE(como);
         script.clear();
-        QFile::remove(marca);
-        ProgramFolder::writeFile(program.file("Orvan"), anterior);
-        QFile::setPermissions(program.file("Orvan"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        ProgramFolder::writeFile(program.file("ORVAN.EX_"), novo);
+        preparaPasta();
 
         Form1 janela(QString(), 0, 600000);
         QTimer vigia;
@@ -276,15 +288,10 @@ TEST_F(UpdateTest, EscAndTheCloseDoNotEndTheWaitForTheNewProgram)
         EXPECT_TRUE(conteudo(program.file("Orvan")) == anterior);
         EXPECT_FALSE(QFile::exists(ProgramaAnterior(program.path())));
         // The previous program started again.
-        QElapsedTimer guarda;
-        guarda.start();
-        while (linhas().size() < 2 && guarda.elapsed() < 60000)
-            QThread::msleep(10);
-        ASSERT_EQ(linhas().size(), 2);
-        EXPECT_EQ(linhas()[1].split(' ').value(1), QString::number(anterior.size()));
+        const QStringList vistas = esperaLinhas(2);
+        ASSERT_EQ(vistas.size(), 2);
+        EXPECT_EQ(vistas[1].split(' ').value(1), QString::number(anterior.size()));
     }
-    qunsetenv("ORVAN_TEST_MARK");
-    qunsetenv("ORVAN_TEST_START");
 }
 
 }  // namespace
