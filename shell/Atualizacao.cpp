@@ -14,7 +14,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QFile>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -159,6 +160,19 @@ bool EhPrograma(const QString& nome)
     return nome.compare(ItemPrograma.baixado, Qt::CaseInsensitive) == 0;
 }
 
+const QString NaoImprime = QStringLiteral("não é um modelo de relatório que o programa imprime: ");
+
+QString& ProgramaConferenciaTeste()
+{
+    static QString programa;
+    return programa;
+}
+
+QString ProgramaConferencia()
+{
+    return ProgramaConferenciaTeste().isEmpty() ? QCoreApplication::applicationFilePath() : ProgramaConferenciaTeste();
+}
+
 }  // namespace
 
 QString VerificaBaixado(const QString& caminho, const QString& nome, const LimitesAtualizacao& limites,
@@ -168,33 +182,72 @@ QString VerificaBaixado(const QString& caminho, const QString& nome, const Limit
         const QString defeito = sys::checkProgram(caminho);
         return defeito.isEmpty() ? QString() : QStringLiteral("não é um programa completo para este computador: ") + defeito;
     }
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        return QStringLiteral("não foi possível ler o arquivo recebido: %1").arg(arquivo.errorString());
-    // The window stays alive while the query runs: its animation goes on,
-    // and Cancelar, Esc and the close box end the query at once.
-    QElapsedTimer relogio;
-    relogio.start();
-    qint64 eventos = 0;
-    const report::Interrupt interromper = [&]() -> QString {
-        if (relogio.elapsed() - eventos >= 20) {
-            eventos = relogio.elapsed();
-            QCoreApplication::processEvents();
-        }
-        if (cancelar && cancelar->isRequested())
-            return QStringLiteral("cancelada");
-        if (relogio.elapsed() > limites.consultaModeloMs)
-            return QStringLiteral("ela não terminou em %1 s").arg(sys::plainNumber(limites.consultaModeloMs / 1000.0));
-        return {};
-    };
-    try {
-        report::checkTemplate(arquivo.readAll(), nome, CaminhoNoDados(ArquivoModeloTrabalho), interromper);
-    } catch (const report::Error& erro) {
-        return QStringLiteral("não é um modelo de relatório que o programa imprime: ") + erro.message();
-    } catch (const dao::DaoError& erro) {
-        return QStringLiteral("não foi possível conferir o modelo de relatório: ") + erro.message();
+    const sys::BoundedRun conferencia =
+        sys::runBounded(ProgramaConferencia(),
+                        {QString::fromLatin1(ArgumentoConfereModelo), caminho, nome,
+                         CaminhoNoDados(ArquivoModeloTrabalho)},
+                        limites.consultaModeloMs, limites.memoriaModelo,
+                        [cancelar] { return cancelar && cancelar->isRequested(); });
+    switch (conferencia.end) {
+    case sys::BoundedRun::End::Exited:
+        if (conferencia.status == 0)
+            return {};
+        if (conferencia.status == 1 && !conferencia.output.isEmpty())
+            return QString::fromUtf8(conferencia.output);
+        return QStringLiteral("a conferência do modelo de relatório terminou com o código de erro %1")
+            .arg(conferencia.status);
+    case sys::BoundedRun::End::TimedOut:
+        return NaoImprime + QStringLiteral("A consulta do modelo de relatório %1 foi interrompida: ela não terminou "
+                                           "em %2 s.")
+                                .arg(nome, sys::plainNumber(limites.consultaModeloMs / 1000.0));
+    case sys::BoundedRun::End::Stopped:
+        return QStringLiteral("cancelada");
+    case sys::BoundedRun::End::Crashed:
+        return NaoImprime + QStringLiteral("a conferência do modelo foi interrompida: ") + conferencia.cause;
+    case sys::BoundedRun::End::NotStarted:
+        break;
     }
-    return {};
+    return QStringLiteral("não foi possível conferir o modelo de relatório: ") + conferencia.cause;
+}
+
+int ConfereModeloApartado(int argc, char** argv)
+{
+    // Never a window on the user's screen; fonts are all the layout needs.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication aplicacao(argc, argv);
+    const QStringList argumentos = aplicacao.arguments();
+    QString falha;
+    if (argumentos.size() != 5) {
+        falha = QStringLiteral("a conferência foi chamada sem o modelo, seu nome e o banco de dados");
+    } else {
+        const QString& nome = argumentos[3];
+        try {
+            QFile arquivo(argumentos[2]);
+            if (!arquivo.open(QIODevice::ReadOnly))
+                throw std::runtime_error(
+                    QStringLiteral("não foi possível ler o arquivo recebido: %1").arg(arquivo.errorString()).toStdString());
+            report::checkTemplate(arquivo.readAll(), nome, argumentos[4]);
+        } catch (const report::Error& erro) {
+            falha = NaoImprime + erro.message();
+        } catch (const dao::DaoError& erro) {
+            falha = QStringLiteral("não foi possível conferir o modelo de relatório: ") + erro.message();
+        } catch (const std::bad_alloc&) {
+            falha = NaoImprime + QStringLiteral("a conferência passou do limite de memória.");
+        } catch (const std::exception& erro) {
+            falha = QString::fromUtf8(erro.what());
+        }
+    }
+    if (falha.isEmpty())
+        return 0;
+    const QByteArray texto = falha.toUtf8();
+    std::fwrite(texto.constData(), 1, size_t(texto.size()), stdout);
+    std::fflush(stdout);
+    return 1;
+}
+
+void DefineProgramaConferencia(const QString& programa)
+{
+    ProgramaConferenciaTeste() = programa;
 }
 
 QString BaixaArquivo(const QString& urlBase, const QString& nome, const QMap<QString, QString>& hashes,

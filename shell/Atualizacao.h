@@ -18,14 +18,16 @@ class Atualizacao;
 class QTimer;
 
 // The bounds of an update: the fetches of the version page, of the program
-// and of each template, and the time the query of a downloaded template may
-// take to prove that it prints.
+// and of each template, and the time and memory the check of a downloaded
+// template may take to prove that it prints.
 struct LimitesAtualizacao {
     net::Limits pagina{60000, 30000, 1 << 20};
     net::Limits arquivo{600000, 30000, 512LL * 1024 * 1024};
     // A template is a short text, as the version page.
     net::Limits modelo{60000, 30000, 1 << 20};
     int consultaModeloMs = 10000;
+    // A template prints a few pages: the check needs a small part of this.
+    qint64 memoriaModelo = 256LL * 1024 * 1024;
 };
 
 // What the server has newer than this workstation: the needed items and the
@@ -132,11 +134,25 @@ QString BaixaArquivo(const QString& urlBase, const QString& nome, const QMap<QSt
                      const LimitesAtualizacao& limites, net::Cancel* cancelar = nullptr);
 
 // Why the downloaded file is not a sound program or template, by its
-// download name; empty when it is one. A template's query runs at most
-// limites.consultaModeloMs and stops at once on a cancel, while the
-// program's events go on.
+// download name; empty when it is one. A template is checked apart, by this
+// program started with ArgumentoConfereModelo, so that whatever its query
+// does, the check ends after limites.consultaModeloMs or at once on a
+// cancel, takes at most limites.memoriaModelo, and this program runs on;
+// meanwhile the program's events go on.
 QString VerificaBaixado(const QString& caminho, const QString& nome, const LimitesAtualizacao& limites = {},
                         net::Cancel* cancelar = nullptr);
+
+// The first argument with which this program checks a downloaded template
+// and ends: ArgumentoConfereModelo, the template file, its download name,
+// the database its query runs on.
+inline constexpr char ArgumentoConfereModelo[] = "--confere-modelo";
+// The check itself, in the program so started: writes why the template does
+// not print on its standard output and returns 1, or returns 0 when it
+// prints.
+int ConfereModeloApartado(int argc, char** argv);
+// The program VerificaBaixado starts for the check: this one, unless a test
+// names the built program.
+void DefineProgramaConferencia(const QString& programa);
 
 // Downloads what the plan needs, in the order balances template, statement
 // template, program, telling each step. Returns one line per failed item

@@ -37,11 +37,6 @@ bool DaoError::notOurs() const
     return (m_code & 0xFF) == SQLITE_NOTADB;
 }
 
-bool DaoError::interrupted() const
-{
-    return (m_code & 0xFF) == SQLITE_INTERRUPT;
-}
-
 QString damagedText(const QString& file, const QString& cause)
 {
     return QStringLiteral("O arquivo %1 está danificado:\r%2\r\r"

@@ -37,8 +37,6 @@ public:
     // The file is there and could be read, but holds no database of ours
     // (another program's database, or no database at all).
     bool notOurs() const;
-    // The statement was stopped by the connection's interrupt (setInterrupt).
-    bool interrupted() const;
 
 private:
     QString m_message;
@@ -155,13 +153,6 @@ public:
     void CommitTrans();
     void Rollback();
     bool inTransaction() const;
-
-    // While set, a statement running on this connection asks stop() every
-    // few thousand steps of its work and ends at once, refused with a
-    // DaoError that is interrupted(), when stop() returns true. stop() must
-    // not throw; it may let the program's events run. An empty function
-    // takes it away.
-    void setInterrupt(std::function<bool()> stop);
 
     sqlite3* handle() const;
 

@@ -202,21 +202,6 @@ void Database::Rollback()
     exec(db, QStringLiteral("ROLLBACK"));
 }
 
-void Database::setInterrupt(std::function<bool()> stop)
-{
-    sqlite3* db = openHandle(d ? d->conn : nullptr);
-    Connection* conn = d->conn.get();
-    conn->interrupt = std::move(stop);
-    if (!conn->interrupt) {
-        sqlite3_progress_handler(db, 0, nullptr, nullptr);
-        return;
-    }
-    // Often enough to answer a key at once, seldom enough to cost nothing.
-    constexpr int steps = 1000;
-    sqlite3_progress_handler(
-        db, steps, [](void* connection) { return static_cast<Connection*>(connection)->interrupt() ? 1 : 0; }, conn);
-}
-
 bool Database::inTransaction() const
 {
     return isOpen() && !sqlite3_get_autocommit(d->conn->db.get());

@@ -54,7 +54,6 @@ struct Connection {
     Handle db;
     QString path;
     bool readOnly = false;
-    std::function<bool()> interrupt;  // Database::setInterrupt
     // Statements kept for reuse by their SQL text, all reset. A batch that
     // writes the same row shape thousands of times prepares it once.
     std::unordered_map<SqlKey, Cached, SqlKeyHash> statements;

@@ -296,7 +296,7 @@ Template loadTemplate(const QString& fileName)
 
 // --- Data ------------------------------------------------------------------------
 
-Data readData(const QString& dataFile, const Template& t, const Interrupt& interrupt)
+Data readData(const QString& dataFile, const Template& t)
 {
     static const QRegularExpression select(QStringLiteral(R"(^\s*select\b)"),
                                            QRegularExpression::CaseInsensitiveOption);
@@ -305,13 +305,6 @@ Data readData(const QString& dataFile, const Template& t, const Interrupt& inter
     if (!select.match(t.query).hasMatch())
         throw Error(QStringLiteral("A consulta do modelo de relatório %1 deve ser um único SELECT.").arg(t.name));
     dao::Database db = dao::Database::OpenDatabase(dataFile, false, true);
-    QString stopped;
-    if (interrupt) {
-        db.setInterrupt([&] {
-            stopped = interrupt();
-            return !stopped.isEmpty();
-        });
-    }
     Data data;
     try {
         // The database stops the query one row past the limit: a query that
@@ -336,8 +329,6 @@ Data readData(const QString& dataFile, const Template& t, const Interrupt& inter
     } catch (const dao::DaoInUse&) {
         throw;
     } catch (const dao::DaoError& e) {
-        if (e.interrupted() && !stopped.isEmpty())
-            throw Error(QStringLiteral("A consulta do modelo de relatório %1 foi interrompida: %2.").arg(t.name, stopped));
         throw Error(QStringLiteral("A consulta do modelo de relatório %1 falhou: %2").arg(t.name, e.message()));
     }
     db.Close();
@@ -623,10 +614,10 @@ Document layout(const Template& t, const Data& data, const QMap<QString, QString
     return Layouter(t, data, formulas, title, today).run();
 }
 
-void checkTemplate(const QByteArray& json, const QString& name, const QString& dataFile, const Interrupt& interrupt)
+void checkTemplate(const QByteArray& json, const QString& name, const QString& dataFile)
 {
     const Template t = parseTemplate(json, name);
-    Data data = readData(dataFile, t, interrupt);
+    Data data = readData(dataFile, t);
     // The fields and bands are proved on the first row as well as on all of
     // them, and many rows would cost time and memory for nothing.
     if (data.rows.size() > 1)

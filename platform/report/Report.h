@@ -127,16 +127,11 @@ struct Data {
 // the program, and a query that never ends stops here.
 constexpr int MaxRows = 200000;
 
-// Asked again and again while a template's query runs: an empty text to go
-// on, or the cause to stop the query with. It may let the program's events
-// run meanwhile. It must not throw.
-using Interrupt = std::function<QString()>;
-
 // Runs the template's query on a read-only connection to the database file,
 // reads every row and closes the file before it returns. Throws Error (also
-// when the query fails, returns more than MaxRows rows or is stopped by
-// interrupt, with its cause), or dao::DaoError when the file cannot be opened.
-Data readData(const QString& dataFile, const Template& t, const Interrupt& interrupt = {});
+// when the query fails or returns more than MaxRows rows, with its cause),
+// or dao::DaoError when the file cannot be opened.
+Data readData(const QString& dataFile, const Template& t);
 
 // --- Page model ------------------------------------------------------------------
 
@@ -168,11 +163,11 @@ Document layout(const Template& t, const Data& data, const QMap<QString, QString
                 const QString& title, const QDate& today);
 
 // Proves that a template's text can print from a data file: it parses, its
-// query runs there to its end (as long as interrupt lets it), and every
-// field it names comes from the query. Throws Error with the cause, or
-// dao::DaoError when the file cannot be opened.
-void checkTemplate(const QByteArray& json, const QString& name, const QString& dataFile,
-                   const Interrupt& interrupt = {});
+// query runs there to its end, and every field it names comes from the
+// query. Throws Error with the cause, or dao::DaoError when the file cannot
+// be opened. Nothing bounds the query's time or memory: a template from
+// outside is checked in a process that can be stopped.
+void checkTemplate(const QByteArray& json, const QString& name, const QString& dataFile);
 
 // --- Output ----------------------------------------------------------------------
 

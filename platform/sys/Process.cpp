@@ -19,6 +19,8 @@
 #include <link.h>
 #include <spawn.h>
 #include <sys/syscall.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -344,6 +346,69 @@ void announceUp()
     // Nobody may be listening any more: no signal for that.
     (void)::send(fd, &byte, 1, MSG_NOSIGNAL);
     ::close(fd);
+}
+
+BoundedRun runBounded(const QString& program, const QStringList& arguments, int ms, qint64 memoryBytes,
+                      const std::function<bool()>& stop)
+{
+    BoundedRun run;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardInputFile(QProcess::nullDevice());
+    // Set between the fork and the program's start, so that the bounds hold
+    // from its first instruction.
+    process.setChildProcessModifier([memoryBytes] {
+        const rlimit memory{rlim_t(memoryBytes), rlim_t(memoryBytes)};
+        ::setrlimit(RLIMIT_DATA, &memory);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    });
+
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            loop.quit();
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        run.end = BoundedRun::End::TimedOut;
+        loop.quit();
+    });
+    QTimer asking;
+    QObject::connect(&asking, &QTimer::timeout, &loop, [&] {
+        if (stop && stop()) {
+            run.end = BoundedRun::End::Stopped;
+            loop.quit();
+        }
+    });
+    process.start();
+    deadline.start(ms);
+    asking.start(50);
+    if (process.state() != QProcess::NotRunning)
+        loop.exec();
+
+    if (run.end == BoundedRun::End::TimedOut || run.end == BoundedRun::End::Stopped) {
+        process.kill();
+        process.waitForFinished(-1);
+        return run;
+    }
+    if (process.error() == QProcess::FailedToStart) {
+        run.cause = process.errorString();
+        return run;
+    }
+    run.output = process.readAllStandardOutput();
+    if (process.exitStatus() == QProcess::CrashExit) {
+        run.end = BoundedRun::End::Crashed;
+        run.status = process.exitCode();
+        run.cause = QStringLiteral("ele foi interrompido pelo sinal %1").arg(signalName(run.status));
+    } else {
+        run.end = BoundedRun::End::Exited;
+        run.status = process.exitCode();
+    }
+    return run;
 }
 
 QString checkProgram(const QString& path)

@@ -44,6 +44,23 @@ StartWatch startWatched(const QString& program, int upMs);
 // this one is up. Only the first call tells; harmless when nobody waits.
 void announceUp();
 
+// How a program that runBounded ran ended.
+struct BoundedRun {
+    enum class End { NotStarted, Exited, Crashed, TimedOut, Stopped };
+    End end = End::NotStarted;
+    int status = 0;     // the exit status when it exited, the signal when it crashed
+    QByteArray output;  // what it wrote on its standard output
+    QString cause;      // why it did not run to its end, in words for the user
+};
+
+// Runs a program apart, without a shell, and waits for its end while the
+// events go on. It is killed when ms have passed or stop() turns true
+// (asked every 50 ms), and when this program ends; its data memory (the
+// heap and private mappings) is bounded by memoryBytes, past which its
+// allocations fail. Its standard error goes to this program's.
+BoundedRun runBounded(const QString& program, const QStringList& arguments, int ms, qint64 memoryBytes,
+                      const std::function<bool()>& stop);
+
 // Why the file is not a whole program that this machine runs; empty when it
 // is one. It must be an ELF executable (or position-independent executable)
 // of the running program's class, byte order and machine, with its program

@@ -183,25 +183,6 @@ TEST_F(ReportData, AQueryThatRunsAwayStopsAtTheRowLimit)
     }
 }
 
-// A query that never ends, and returns no row on its way, stops when its
-// caller says so, with the caller's cause.
-TEST_F(ReportData, AQueryStopsWhenItsCallerSaysSo)
-{
-    report::Template t = tiny();
-    t.query = "SELECT 'A' AS Campo_Texto1, x AS Campo_Memo1 FROM "
-              "(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c) WHERE x < 0";
-    int asked = 0;
-    try {
-        report::readData(dataFile(), t, [&] { return ++asked < 50 ? QString() : QStringLiteral("chega"); });
-        ADD_FAILURE() << "read";
-    } catch (const report::Error& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("A consulta do modelo de relatório Mini.rpt foi interrompida: chega."));
-    }
-    EXPECT_EQ(asked, 50);
-    // A query that ends reads every row.
-    EXPECT_EQ(report::readData(dataFile(), tiny(), [] { return QString(); }).rows.size(), 5);
-}
-
 TEST_F(ReportData, PageModelPlacesBandsGroupsAndFormulas)
 {
     const report::Template t = tiny();

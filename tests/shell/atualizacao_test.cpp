@@ -48,15 +48,19 @@ QByteArray novoExtrato()
 {
     return conteudo(QStringLiteral(ORVAN_FIXTURE_DIR "/Saldos.rpt"));
 }
-// A template the engine reads whose query never ends, and returns no row on
-// its way.
-QByteArray modeloSemFim()
+// A template the engine reads whose query adds the rows of select to its own.
+QByteArray modeloComConsulta(const QByteArray& select)
 {
     QByteArray modelo = novoSaldos();
-    modelo.replace("FROM Temporario ORDER BY rowid",
-                   "FROM Temporario UNION ALL SELECT '', '', i FROM (WITH RECURSIVE n(i) AS "
-                   "(SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n) WHERE i < 0");
+    modelo.replace("FROM Temporario ORDER BY rowid", "FROM Temporario UNION ALL " + select);
     return modelo;
+}
+// Numbers from 1 on, without end.
+const QByteArray semFim = "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n)";
+// Its query never ends, and returns no row on its way.
+QByteArray modeloSemFim()
+{
+    return modeloComConsulta("SELECT '', '', i FROM " + semFim + " WHERE i < 0");
 }
 // A whole program of this machine.
 QByteArray novoPrograma()
@@ -81,9 +85,11 @@ protected:
             iniciados << programa + " | " + argumentos.join('|');
             return true;
         });
+        DefineProgramaConferencia(QStringLiteral(ORVAN_PROGRAM_FILE));
     }
     void TearDown() override
     {
+        DefineProgramaConferencia({});
         sys::setStartProgramHandler({});
         for (const char* name : {"ORVAN_UPDATE_ROOT", "ORVAN_CONNECTION_TEST_HOST", "ORVAN_PROGRAM_STAMP"})
             qunsetenv(name);
@@ -106,7 +112,7 @@ protected:
         QEventLoop loop;
         QObject::connect(&janela, &QDialog::finished, &loop, [&] { fechou = true; loop.quit(); });
         QObject::connect(&janela, &Atualizacao::PaginaTratada, &loop, &QEventLoop::quit);
-        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         janela.open();
         loop.exec();
         return fechou;
@@ -307,25 +313,32 @@ protected:
                             QCryptographicHash::hash(conteudo(program.file(nome)), QCryptographicHash::Sha256).toHex();
         return arquivos;
     }
-    // Short bounds: the program's cap stays above the whole program used
-    // here, the templates' is 64 KB.
+    // Short bounds, with room for a loaded machine: the program's cap stays
+    // above the whole program used here, the templates' is 64 KB.
     LimitesAtualizacao limites() const
     {
         LimitesAtualizacao curtos;
-        curtos.pagina = curtos.arquivo = net::Limits{2000, 400, novoPrograma().size() + 4096};
-        curtos.modelo = net::Limits{2000, 400, 64 * 1024};
-        curtos.consultaModeloMs = 1000;
+        curtos.pagina = curtos.arquivo = net::Limits{8000, 3000, novoPrograma().size() + 4096};
+        curtos.modelo = net::Limits{8000, 3000, 64 * 1024};
+        curtos.consultaModeloMs = 30000;
         return curtos;
     }
-    // Whether this process has the work database open: the check of a
-    // downloaded template runs its query there.
-    bool conferindoModelo() const
+    // Whether a program started by this one checks a downloaded template.
+    static bool conferindoModelo()
     {
-        const QString tempo = QFileInfo(program.file("TEMPO32.MDB")).canonicalFilePath();
-        const QFileInfoList abertos =
-            QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
-        return std::any_of(abertos.begin(), abertos.end(),
-                           [&](const QFileInfo& aberto) { return aberto.symLinkTarget() == tempo; });
+        const QByteArray pai = QByteArray::number(QCoreApplication::applicationPid());
+        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile estado("/proc/" + pid + "/stat");
+            QFile comando("/proc/" + pid + "/cmdline");
+            if (!estado.open(QIODevice::ReadOnly) || !comando.open(QIODevice::ReadOnly))
+                continue;
+            // The parent is the second field after the name in parentheses.
+            const QByteArray linha = estado.readAll();
+            const QList<QByteArray> campos = linha.mid(linha.lastIndexOf(')') + 2).split(' ');
+            if (campos.size() > 1 && campos[1] == pai && comando.readAll().split('\0').value(1) == ArgumentoConfereModelo)
+                return true;
+        }
+        return false;
     }
 };
 
@@ -384,9 +397,6 @@ TEST_F(AtualizacaoHostilTest, EachAnswerIsRefusedWithItsCause)
          ", mais que o limite de 65536 bytes"},
         {"an oversized template without its length", saldos, "Saldos.rp_", uma(semTamanho + modeloGrande),
          "Relatório de Saldos: a resposta passou do limite de 65536 bytes"},
-        {"a template whose query never ends", saldos, "Saldos.rp_", uma(RawHttpServer::whole(200, modeloSemFim())),
-         "Relatório de Saldos: não é um modelo de relatório que o programa imprime: A consulta do modelo de relatório "
-         "Saldos.rp_ foi interrompida: ela não terminou em 1 s."},
     };
     const QStringList antes = pasta();
     for (const auto& c : cases) {
@@ -417,7 +427,7 @@ TEST_F(AtualizacaoHostilTest, PageThatDoesNotComeIsSaid)
     } cases[] = {
         {"not found", Answer{{{RawHttpServer::whole(404, "<html>404</html>"), 0}}, false},
          "o endereço não foi encontrado no servidor (HTTP 404)"},
-        {"a stall", Answer{{}, true}, "o servidor ficou 0,4 s sem enviar dados"},
+        {"a stall", Answer{{}, true}, "o servidor ficou 3 s sem enviar dados"},
         {"a server error", Answer{{{RawHttpServer::whole(500, "erro"), 0}}, false},
          "o servidor respondeu com o código HTTP 500"},
     };
@@ -485,44 +495,79 @@ TEST_F(AtualizacaoHostilTest, CancelarAndEscEndAStalledCheck)
     }
 }
 
-// Cancelar, Esc and the close box end the check of a template whose query
-// never ends, at once and without a word, and no file changes. The window
-// handles them while the query runs.
-TEST_F(AtualizacaoHostilTest, CancelarEscAndTheCloseBoxEndAnEndlessTemplateCheck)
+// Templates whose query no check could finish: whatever the query does, the
+// check ends at its deadline, or at once on Cancelar, Esc or the close box,
+// without a word, its memory is bounded, nothing is installed and this
+// program runs on.
+TEST_F(AtualizacaoHostilTest, AHostileTemplateQueryEndsAtItsDeadlineOrAtTheUsersWord)
 {
-    for (const char* como : {"Cancelar", "Esc", "the close box"}) {
-        SCOPED_TRACE(como);
-        script.clear();
-        pagina("12!2012@03!2014@12!2012");
-        server.answer("/AOL/ORVAN/Dados/Saldos.rp_", Answer{{{RawHttpServer::whole(200, modeloSemFim()), 0}}, false});
-        const QStringList antes = pasta();
-        Atualizacao janela;
-        janela.Limites = limites();
-        // Only the user ends this: a check that did not heed the user would
-        // run this long.
-        janela.Limites.consultaModeloMs = 60000;
-        QElapsedTimer dito;
-        QTimer pronto;
-        QObject::connect(&pronto, &QTimer::timeout, &janela, [&] {
-            if (!conferindoModelo())
-                return;
-            pronto.stop();
-            dito.start();
-            if (QByteArray(como) == "Esc")
-                QTest::keyClick(&janela, Qt::Key_Escape);
-            else if (QByteArray(como) == "Cancelar")
-                QTest::mouseClick(janela.ui->Command1, Qt::LeftButton);
-            else
-                janela.close();
-        });
-        pronto.start(10);
-        EXPECT_TRUE(roda(janela));
-        ASSERT_TRUE(dito.isValid());
-        EXPECT_LT(dito.elapsed(), janela.Limites.consultaModeloMs);
-        EXPECT_TRUE(script.shown().isEmpty()) << script.texts().join('\n').toStdString();
-        EXPECT_FALSE(conferindoModelo());
-        EXPECT_EQ(pasta(), antes);
-        EXPECT_TRUE(iniciados.isEmpty());
+    QByteArray caras = "0";
+    for (int i = 0; i < 13; ++i)
+        caras += " + length(hex(randomblob(100000000)))";
+    const auto texto = [](int tamanho) { return "replace(hex(zeroblob(" + QByteArray::number(tamanho) + ")), '0', 'a')"; };
+    const struct {
+        const char* name;
+        QByteArray modelo;
+        const char* causa;  // when its memory ends it before any deadline
+    } cases[] = {
+        {"a query without end", modeloSemFim(), nullptr},
+        {"a call whose time grows with the square of its text",
+         modeloComConsulta("SELECT '', '', instr(" + texto(1600000) + ", " + texto(800000) + " || 'b')"), nullptr},
+        {"costly calls in one row", modeloComConsulta("SELECT '', '', " + caras),
+         "A consulta do modelo de relatório Saldos.rp_ falhou: Erro no banco de dados: out of memory"},
+        {"huge values over many rows", modeloComConsulta("SELECT '', '', zeroblob(100000000) FROM " + semFim),
+         "a conferência passou do limite de memória."},
+    };
+    const QStringList antes = pasta();
+    for (const auto& c : cases) {
+        for (const char* como : {"the deadline", "Esc", "Cancelar", "the close box"}) {
+            if (c.causa && QByteArray(como) != "the deadline")
+                continue;
+            SCOPED_TRACE(std::string(c.name) + ", " + como);
+            script.clear();
+            pagina("12!2012@03!2014@12!2012");
+            server.answer("/AOL/ORVAN/Dados/Saldos.rp_", Answer{{{RawHttpServer::whole(200, c.modelo), 0}}, false});
+            Atualizacao janela;
+            janela.Limites = limites();
+            // Room for a loaded machine to start the check; a check that did
+            // not heed the deadline would run far longer.
+            const bool prazo = QByteArray(como) == "the deadline";
+            janela.Limites.consultaModeloMs = prazo && !c.causa ? 3000 : 60000;
+            QElapsedTimer dito;
+            QTimer pronto;
+            QObject::connect(&pronto, &QTimer::timeout, &janela, [&] {
+                if (prazo || !conferindoModelo())
+                    return;
+                pronto.stop();
+                dito.start();
+                if (QByteArray(como) == "Esc")
+                    QTest::keyClick(&janela, Qt::Key_Escape);
+                else if (QByteArray(como) == "Cancelar")
+                    QTest::mouseClick(janela.ui->Command1, Qt::LeftButton);
+                else
+                    janela.close();
+            });
+            pronto.start(10);
+            if (prazo) {
+                EXPECT_FALSE(roda(janela));
+                ASSERT_EQ(script.texts().size(), 1);
+                const QString esperado =
+                    QStringLiteral("Relatório de Saldos: não é um modelo de relatório que o programa imprime: ") +
+                    (c.causa ? QString::fromUtf8(c.causa)
+                             : QStringLiteral("A consulta do modelo de relatório Saldos.rp_ foi interrompida: ela não "
+                                              "terminou em 3 s."));
+                EXPECT_TRUE(script.texts()[0].startsWith("Erro: Houve um problema durante o download"));
+                EXPECT_TRUE(script.texts()[0].contains(esperado)) << script.texts()[0].toStdString();
+            } else {
+                EXPECT_TRUE(roda(janela));
+                ASSERT_TRUE(dito.isValid());
+                EXPECT_LT(dito.elapsed(), janela.Limites.consultaModeloMs);
+                EXPECT_TRUE(script.shown().isEmpty()) << script.texts().join('\n').toStdString();
+            }
+            EXPECT_FALSE(conferindoModelo());
+            EXPECT_EQ(pasta(), antes);
+            EXPECT_TRUE(iniciados.isEmpty());
+        }
     }
 }
 
