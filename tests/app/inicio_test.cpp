@@ -331,13 +331,25 @@ TEST_F(Inicio, ARefusedDataFileIsNamedOnceAndTheMainWindowComes)
              arquivo.write(QByteArray("\x00\x10\x00\x00", 4));
          },
          "o arquivo está incompleto ou corrompido e não pode ser lido."},
-        // Only SQLite's own objects start with "sqlite_".
+        // A name like SQLite's does not make an index SQLite's.
         {"an index named sqliteX...",
          [](const QString& dados) {
              dao::Database banco = dao::Database::OpenDatabase(dados);
              banco.Execute("Create Unique Index sqliteXnome On Funcionarios (Nome);");
          },
          "contém o índice sqliteXnome, que não faz parte do sistema."},
+        // Nor is "sqlite_" enough: a write to the schema table gives an index
+        // that prefix. SQLite's statistics beside it are its own.
+        {"an index named sqlite_...",
+         [](const QString& dados) {
+             dao::Database banco = dao::Database::OpenDatabase(dados);
+             banco.Execute("Analyze;");
+             banco.Execute("Create Unique Index Plantado On Funcionarios (Nome);");
+             banco.Execute("Pragma writable_schema = On;");
+             banco.Execute("Update sqlite_master Set name = 'sqlite_nome', "
+                           "sql = 'Create Unique Index sqlite_nome On Funcionarios (Nome)' Where name = 'Plantado';");
+         },
+         "contém o índice sqlite_nome, que não faz parte do sistema."},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
