@@ -207,6 +207,10 @@ void Main()
         MensagemArquivosEmUso();
         MostraMenu();
         return;
+    } catch (const dao::DaoDamaged& erro) {
+        // The program cannot go on without it, and a backup holds only the
+        // data: the restore cannot bring this file back.
+        throw dao::DaoError(dao::damageText(erro.file(), erro.cause()), erro.code());
     }
 
     if (!sys::fileExists(sys::joinPath(CaminhoDados, ArquivoDados))) {

@@ -37,11 +37,15 @@ bool DaoError::notOurs() const
     return (m_code & 0xFF) == SQLITE_NOTADB;
 }
 
+QString damageText(const QString& file, const QString& cause)
+{
+    return QStringLiteral("O arquivo %1 está danificado:\r%2").arg(file, cause);
+}
+
 QString damagedText(const QString& file, const QString& cause)
 {
-    return QStringLiteral("O arquivo %1 está danificado:\r%2\r\r"
-                          "Recupere uma cópia de segurança (Sistema > Recuperar Cópia de Segurança).")
-        .arg(file, cause);
+    return damageText(file, cause) +
+           QStringLiteral("\r\rRecupere uma cópia de segurança (Sistema > Recuperar Cópia de Segurança).");
 }
 
 DaoDamaged::DaoDamaged(const QString& file, const QString& cause, int code)

@@ -52,6 +52,8 @@ public:
 // What the user is told of a damaged file: its name, the cause, and the way
 // back (restoring a backup).
 QString damagedText(const QString& file, const QString& cause);
+// The same without the way back, for a file that no backup holds.
+QString damageText(const QString& file, const QString& cause);
 
 // The file is damaged (or holds what none of our files holds): file() names
 // it, cause() says what is wrong in a few lines; the message is damagedText.

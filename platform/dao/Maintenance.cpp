@@ -143,12 +143,14 @@ Definitions definitionsOf(sqlite3* db)
 {
     Definitions definitions;
     // Indexes SQLite makes for a table's own constraints have no text: the
-    // table's text holds those constraints. SQLite's own objects go by the
-    // prefix it keeps for itself, exactly (in LIKE '_' is any character and
-    // case does not count, which would let an index sqliteXnome through).
+    // table's text holds those constraints. The only objects of SQLite's own
+    // that have text are these tables, by their exact names. A name that
+    // merely starts with SQLite's prefix proves nothing: a write to the
+    // schema table gives an index any name.
     Statement objects = prepare(db, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master "
                                                    "WHERE type IN ('table', 'index') AND sql IS NOT NULL "
-                                                   "AND substr(name, 1, 7) <> 'sqlite_'"));
+                                                   "AND NOT (type = 'table' AND name IN ('sqlite_sequence', "
+                                                   "'sqlite_stat1', 'sqlite_stat2', 'sqlite_stat3', 'sqlite_stat4'))"));
     while (step(db, objects.get())) {
         Definition definition{textAt(objects.get(), 0), textAt(objects.get(), 1), textAt(objects.get(), 2),
                               normalised(textAt(objects.get(), 3)), {}};

@@ -1,6 +1,7 @@
 // Start-up in a temporary program folder.
 #include "platform/dao/Dao.h"
 #include "platform/sys/Sys.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
 #include "shell/Conf_Rede.h"
 #include "app/Inicio.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using testing_support::ProgramFolder;
 
@@ -81,6 +83,28 @@ TEST_F(Inicio, WithoutLogonEndsSilently)
     ProgramFolder program({QStringLiteral("DADOS32.MDB"), QStringLiteral("TEMPO32.MDB")});
     EXPECT_TRUE(runMain());
     EXPECT_TRUE(script.shown().isEmpty());
+    EXPECT_EQ(JanelaPrincipal(), nullptr);
+}
+
+// A damaged LOGON32.MDB ends the program with the run time's error message,
+// which names the file but sends no one to a restore: a backup holds only
+// the data.
+TEST_F(Inicio, ADamagedLogonEndsTheProgram)
+{
+    ProgramFolder program;
+    const QString logon = program.file("LOGON32.MDB");
+    ASSERT_TRUE(QFile(logon).resize(QFileInfo(logon).size() / 2));
+    std::optional<int> fim;
+    try {
+        gui::runGuarded([] { Main(); });
+    } catch (const sys::ProgramEnded& encerrado) {
+        fim = encerrado.code;
+    }
+    EXPECT_EQ(fim, 1);
+    ASSERT_EQ(script.texts(), QStringList{QStringLiteral("Erro de execução: O arquivo %1 está danificado:\r"
+                                                         "o arquivo está incompleto ou corrompido e não pode ser lido.")
+                                              .arg(logon)});
+    EXPECT_EQ(script.shown()[0].icon, gui::Icon::Critical);
     EXPECT_EQ(JanelaPrincipal(), nullptr);
 }
 
@@ -331,13 +355,25 @@ TEST_F(Inicio, ARefusedDataFileIsNamedOnceAndTheMainWindowComes)
              arquivo.write(QByteArray("\x00\x10\x00\x00", 4));
          },
          "o arquivo está incompleto ou corrompido e não pode ser lido."},
-        // Only SQLite's own objects start with "sqlite_".
+        // A name like SQLite's does not make an index SQLite's.
         {"an index named sqliteX...",
          [](const QString& dados) {
              dao::Database banco = dao::Database::OpenDatabase(dados);
              banco.Execute("Create Unique Index sqliteXnome On Funcionarios (Nome);");
          },
          "contém o índice sqliteXnome, que não faz parte do sistema."},
+        // Nor is "sqlite_" enough: a write to the schema table gives an index
+        // that prefix. SQLite's statistics beside it are its own.
+        {"an index named sqlite_...",
+         [](const QString& dados) {
+             dao::Database banco = dao::Database::OpenDatabase(dados);
+             banco.Execute("Analyze;");
+             banco.Execute("Create Unique Index Plantado On Funcionarios (Nome);");
+             banco.Execute("Pragma writable_schema = On;");
+             banco.Execute("Update sqlite_master Set name = 'sqlite_nome', "
+                           "sql = 'Create Unique Index sqlite_nome On Funcionarios (Nome)' Where name = 'Plantado';");
+         },
+         "contém o índice sqlite_nome, que não faz parte do sistema."},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);

@@ -368,6 +368,19 @@ TEST_F(DaoTest, SchemaProblemComparesWholeDefinitions)
          "o índice Funcionarios_Cod_Jornada da tabela Funcionarios não tem a definição do sistema."},
         {"a trigger", {"CREATE TRIGGER Apaga AFTER DELETE ON Empresas BEGIN DELETE FROM Funcionarios; END"},
          "contém o gatilho (trigger) Apaga, que não faz parte do sistema."},
+        // SQLite's statistics, beside its sequences and its indexes without text.
+        {"analysed", {"ANALYZE"}, ""},
+        // Names SQLite keeps for itself, which only a write to the schema table gives.
+        {"an index under SQLite's prefix",
+         {"CREATE UNIQUE INDEX Plantado ON Funcionarios (Nome)", "PRAGMA writable_schema = ON",
+          "UPDATE sqlite_master SET name = 'sqlite_nome', sql = 'CREATE UNIQUE INDEX sqlite_nome ON Funcionarios "
+          "(Nome)' WHERE name = 'Plantado'"},
+         "contém o índice sqlite_nome, que não faz parte do sistema."},
+        {"an index under the name of SQLite's statistics",
+         {"CREATE UNIQUE INDEX Plantado ON Funcionarios (Nome)", "PRAGMA writable_schema = ON",
+          "UPDATE sqlite_master SET name = 'sqlite_stat1', sql = 'CREATE UNIQUE INDEX sqlite_stat1 ON Funcionarios "
+          "(Nome)' WHERE name = 'Plantado'"},
+         "contém o índice sqlite_stat1, que não faz parte do sistema."},
     };
     ASSERT_NE(jornadas.indexOf("Descricao TEXT(20)"), -1) << jornadas.toStdString();
     db.Close();

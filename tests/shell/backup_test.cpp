@@ -151,6 +151,8 @@ protected:
         Backup::SetUp();
         ProgramFolder::copyFromBuild("DADOS32.MDB", program.path());
         addEmployee(1, "Ana");
+        // Analysed, as a tool may leave it: SQLite's statistics are its own.
+        dao::Database::OpenDatabase(program.file("DADOS32.MDB")).Execute("Analyze;");
         QFile::copy(program.file("DADOS32.MDB"), backup);
         addEmployee(2, "Bruno");
     }
@@ -474,6 +476,15 @@ TEST_F(Restore, DamagedOrForeignBackupsAreRefusedAndNothingChanges)
              db.Execute("Create Unique Index sqliteXnome On Funcionarios (Nome);");
          },
          "contém o índice sqliteXnome"},
+        {"SQLITE.BAK",
+         [](const QString& f) {
+             dao::Database db = dao::Database::OpenDatabase(f);
+             db.Execute("Create Unique Index Plantado On Funcionarios (Nome);");
+             db.Execute("Pragma writable_schema = On;");
+             db.Execute("Update sqlite_master Set name = 'sqlite_nome', "
+                        "sql = 'Create Unique Index sqlite_nome On Funcionarios (Nome)' Where name = 'Plantado';");
+         },
+         "contém o índice sqlite_nome"},
     };
     const QByteArray before = data();
     for (const auto& c : cases) {
