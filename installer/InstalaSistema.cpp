@@ -187,17 +187,17 @@ void CopiaArquivos(Instalacao& instalacao)
         if (!sys::sameContent(origem, sys::findFile(alvo)))
             NaoInstalado(instalacao, nome, QStringLiteral("%1 não é o arquivo da instalação.").arg(alvo));
     }
-    // Every file the source's list names, so none of them is missing from the source either.
+    // Every file the source's list names and every one the installation's
+    // entries point at, listed or not: none of them may be missing from the source.
     const QString app = daFonte(QStringLiteral("App"));
     const QString faltaNaFonte =
         QStringLiteral("A pasta %1 da fonte da instalação não tem todos os arquivos do programa.").arg(app);
-    if (const auto arquivos = ArquivosDoPrograma(app)) {
-        for (const QString& nome : *arquivos) {
-            if (!sys::fileExists(sys::joinPath(app, nome)))
-                NaoInstalado(instalacao, nome, faltaNaFonte);
-        }
-    } else {
+    const auto listados = ArquivosDoPrograma(app);
+    if (!listados)
         NaoInstalado(instalacao, ListaDoPrograma, faltaNaFonte);
+    for (const QString& nome : listados.value_or(QStringList()) + ArquivosDasEntradas()) {
+        if (!sys::fileExists(sys::joinPath(app, nome)))
+            NaoInstalado(instalacao, nome, faltaNaFonte);
     }
 
     // Databases: only when missing, so that a reinstallation keeps the data.

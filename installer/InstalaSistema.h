@@ -43,8 +43,9 @@ QString RecusaDestino(const QString& destino);
 // The destination and Backup folders, the DAO folder, then the system,
 // program, database, data-access and run-time files. Every program file and
 // database is checked afterwards: what is not as shipped goes to
-// naoInstalados, and so does every file the source's list of the program
-// (ListaDoPrograma) names that the source lacks, or the list itself. A
+// naoInstalados, and so does every file that the source's list of the
+// program (ListaDoPrograma) names or that the installation's entries point
+// at (ArquivosDasEntradas) and the source lacks, or the list itself. A
 // database that the destination holds already, in any letter case and a
 // link to it too, is never replaced.
 void CopiaArquivos(Instalacao& instalacao);

@@ -84,6 +84,16 @@ QString EntradaDoAtalho(const QString& grupo, const QString& nome)
     return sys::joinPath(PastaDoGrupo(grupo), nome + QStringLiteral(".desktop"));
 }
 
+QStringList ArquivosDasEntradas()
+{
+    QStringList nomes = {ProgramaOrvan, ProgramaDesinstalador, ProgramaReinicia, ProgramaConcluido};
+    for (const Atalho& atalho : Atalhos) {
+        if (!nomes.contains(atalho.alvo))
+            nomes << atalho.alvo;
+    }
+    return nomes;
+}
+
 QString EntradaInicioAutomatico()
 {
     return sys::joinPath(sys::machineRoot(), QStringLiteral(".config/autostart/") + ValorExecutaUmaVez +

@@ -102,6 +102,11 @@ inline const QList<Atalho> Atalhos = {
     {GrupoProgramas, QStringLiteral("Leia Me"), QStringLiteral("LeiaMe.txt")},
     {GrupoDesktop, GrupoProgramas, ProgramaOrvan},
 };
+// The files of the destination that the installation's own entries start or
+// open, whatever the source's list names: the shortcuts' targets, Orvan of
+// the finishing window, Desinstalador of the uninstall entry, Reinicia of the
+// run-once entry and Concluido, which Reinicia starts.
+QStringList ArquivosDasEntradas();
 
 // --- Staging ----------------------------------------------------------------------
 // The list of the files staged in the destination's Backup folder, beside them.

@@ -499,13 +499,22 @@ TEST(VekInstall, NoSuccessUnlessEveryFileIsInPlace)
          {naoInstalou, "\n\no arquivo Update.\n\nA pasta ", faltaNaFonte}},
         {"no list of the program", sem({"Arquivos.lst"}),
          {naoInstalou, "\n\no arquivo Arquivos.lst.\n\nA pasta ", faltaNaFonte}},
+        // What the installation's entries start or open is needed whatever the list names.
+        {"a list without Desinstalador and no Desinstalador",
+         [](Maquina& m) {
+             Maquina::escreve(m.fonte("App/Arquivos.lst"), "Orvan\nReinicia\nConcluido\nLeiaMe.txt\n");
+             QFile::remove(m.fonte("App/Desinstalador"));
+         },
+         {naoInstalou, "\n\no arquivo Desinstalador.\n\nA pasta ", faltaNaFonte}},
         // Nothing to copy over a whole installation is no installation either.
         {"no App folder over an installation",
          [](Maquina& m) {
              instala(m, m.raiz() + "/Orvan");
              QDir(m.fonte("App")).removeRecursively();
          },
-         {naoInstalou, "\n\no arquivo Arquivos.lst.\n\nA pasta ", faltaNaFonte}},
+         {naoInstalou,
+          "\n\nos arquivos Arquivos.lst, Orvan, Desinstalador, Reinicia, Concluido, LeiaMe.txt.\n\nA pasta ",
+          faltaNaFonte}},
         {"Orvan does not start", orvan("não é um programa"), {"não inicia na pasta de destino"}},
         // The start-up check never runs a script that stands there.
         {"Orvan a script", orvan("#!/bin/sh\ntouch \"$0.executado\"\n"), {"não inicia na pasta de destino"}},
@@ -517,6 +526,16 @@ TEST(VekInstall, NoSuccessUnlessEveryFileIsInPlace)
         frmPrincipal* principal = iniciaInstalador();
         gui::Script script;
         QTest::mouseClick(principal->ui->Label1, Qt::LeftButton);
+        // No entry of the installation points at a missing file.
+        const QString destino = maquina.raiz() + "/Orvan/";
+        for (const auto& atalho : instalacao::Atalhos) {
+            if (QFileInfo::exists(instalacao::EntradaDoAtalho(atalho.grupo, atalho.nome))) {
+                EXPECT_TRUE(QFileInfo::exists(destino + atalho.alvo)) << atalho.nome.toStdString();
+            }
+        }
+        if (QFileInfo::exists(instalacao::EntradaInicioAutomatico())) {
+            EXPECT_TRUE(QFileInfo::exists(destino + instalacao::ProgramaReinicia));
+        }
         ASSERT_EQ(script.shown().size(), 1);
         EXPECT_EQ(script.shown().front().icon, gui::Icon::Critical);
         const QString texto = script.texts().front();
