@@ -277,15 +277,16 @@ const QString& sqlAcumuladoAnterior()
     return sql;
 }
 
-// Slot 0 := the previous month's month record.
-void carregaAcumuladoAnterior(dao::Command& consulta, CartaoMes& cartao, Driver driver)
+// Slot 0 := the previous month's month record; false when it has none.
+bool carregaAcumuladoAnterior(dao::Command& consulta, CartaoMes& cartao, Driver driver)
 {
     Totais& slot = cartao.Acumuladores[0];
     slot = Totais{};
     slot.Saldo = 0.0;
     const QDate anterior = InicioDoMes(cartao.MesRef).addMonths(-1);
     consulta.bind({cartao.CodFuncionario, anterior.month(), anterior.year()});
-    if (consulta.next()) {
+    const bool achou = consulta.next();
+    if (achou) {
         // A month that ends on a Saturday carries only its balance.
         const bool semanaParcial = UltimoDiaMes(anterior).dayOfWeek() != Qt::Saturday;
         if (driver == Driver::Cartao || semanaParcial) {
@@ -296,12 +297,50 @@ void carregaAcumuladoAnterior(dao::Command& consulta, CartaoMes& cartao, Driver 
         consulta.reset();
     }
     slot.SaldoTexto = sys::plainNumber(*slot.Saldo);
+    return achou;
 }
 
-// Slot 0 of the card := the previous month's record as stored now.
+// True when the month record of the month of data is there for the carry-over.
+bool temAcumulado(dao::Command& consulta, int codFuncionario, const QDate& data)
+{
+    consulta.bind({codFuncionario, data.month(), data.year()});
+    const bool achou = consulta.next();
+    consulta.reset();
+    return achou;
+}
+
+// The months just before the card's that have day records and no month
+// record (deleted with a former company of the employee) are made and
+// computed by the batch, from the last month that has its record, as a
+// recalculation would leave them.
+void recalculaAnterioresSemRegistro(dao::Database& banco, dao::Command& anterior, const CartaoMes& cartao)
+{
+    const int codigo = cartao.CodFuncionario;
+    const QDate mes = InicioDoMes(cartao.MesRef);
+    QDate primeiro = mes;
+    while (!temAcumulado(anterior, codigo, primeiro.addMonths(-1))
+           && TemDiasNoMes(codigo, primeiro.addMonths(-1), banco))
+        primeiro = primeiro.addMonths(-1);
+    if (primeiro == mes)
+        return;
+    const FichaFuncionario ficha = LeFuncionario(codigo, banco);
+    if (!ficha.Encontrado)
+        throw FuncionarioNaoEncontrado();
+    LoteFuncionario lote(ficha, primeiro, banco);
+    for (QDate data = primeiro; data < mes; data = data.addMonths(1))
+        lote.RecalculaMes(TextoMes(data));
+}
+
+// Slot 0 of the card := the previous month's record as stored now; one the
+// batch would make and compute is made and computed first, so that the card
+// carries what a recalculation carries.
 void transportaAnterior(dao::Database& banco, CartaoMes& cartao)
 {
     dao::Command anterior(banco, sqlAcumuladoAnterior());
+    if (carregaAcumuladoAnterior(anterior, cartao, Driver::Cartao)
+        || !TemDiasNoMes(cartao.CodFuncionario, InicioDoMes(cartao.MesRef).addMonths(-1), banco))
+        return;
+    emTransacao(banco, [&] { recalculaAnterioresSemRegistro(banco, anterior, cartao); });
     carregaAcumuladoAnterior(anterior, cartao, Driver::Cartao);
 }
 
@@ -937,6 +976,13 @@ void LoteFuncionario::AbreCartao(CartaoMes& cartao)
     for (DiaCartao& dia : cartao.Dias)
         CalculaDia(cartao, dia);
     TotalizaMes(cartao);
+}
+
+void LoteFuncionario::RecalculaMes(const QString& mesRef)
+{
+    CartaoMes cartao = NovoCartao(d->ficha, mesRef);
+    AbreCartao(cartao);
+    GravaSaldos(cartao);
 }
 
 void LoteFuncionario::GravaSaldos(const CartaoMes& cartao)

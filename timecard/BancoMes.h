@@ -93,7 +93,11 @@ public:
 
 // Opens the sheet's month (CodFuncionario, CodEmpresa, CodUF, CodMunicipio,
 // ConsideraFeriados and MesRef set):
-// - slot 0 := the previous month's carry-over (its balance 0 when missing);
+// - slot 0 := the previous month's carry-over (its balance 0 when the
+//   previous month has neither a month record nor day records). Previous
+//   months with day records and no month record are first made and computed
+//   as the batch does, from the last month that has its record, in one
+//   transaction (FuncionarioNaoEncontrado when the employee is gone);
 // - the month record, created when missing;
 // - Dias := one row per calendar day with the stored inputs (a day without
 //   a record keeps only its date, weekday and week). A standard load or an
@@ -136,7 +140,8 @@ enum class Gravacao {
 // stored month changed since the card read it, nothing is written unless
 // mesmoAlterado, and then the card's month is written whole over it. The
 // balances are those of the previous month's record as stored at the save
-// (slot 0 read again, TotalizaMes run again); once saved the sheet holds
+// (slot 0 read again, previous months left without a record made as
+// AbreMes makes them, TotalizaMes run again); once saved the sheet holds
 // them, as stored.
 Gravacao GravaMes(CartaoMes& cartao, MesAberto& mes, dao::Database& banco = BancoDados,
                   bool mesmoAlterado = false);
@@ -150,7 +155,8 @@ Gravacao GravaMes(CartaoMes& cartao, MesAberto& mes, dao::Database& banco = Banc
 // day off, the standard load, the computed values and the balance are
 // stored (what the user typed stays as stored), by its rowid and only when
 // something changed; the month record as GravaMes writes it, with one
-// INSERT or UPDATE.
+// INSERT or UPDATE. The card's opening and save run it over the previous
+// months that have day records and no month record.
 class LoteFuncionario {
 public:
     LoteFuncionario(const FichaFuncionario& ficha, const QDate& primeiroMes, dao::Database& banco = BancoDados);
@@ -170,6 +176,9 @@ public:
     void AbreCartao(CartaoMes& cartao);
     // Stores the computed sheet.
     void GravaSaldos(const CartaoMes& cartao);
+    // AbreCartao and GravaSaldos of the month "MM/YYYY" (from the first
+    // month on), carrying the previous month's record as stored now.
+    void RecalculaMes(const QString& mesRef);
 
 private:
     struct Impl;

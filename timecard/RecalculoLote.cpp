@@ -61,9 +61,7 @@ ResultadoRecalculo RecalculaMeses(const PedidoRecalculo& pedido, const Acompanha
                 resultado.MesRef = TextoMes(mes);
                 if (acompanha.mes)
                     acompanha.mes(resultado.MesRef);
-                CartaoMes cartao = NovoCartao(ficha, resultado.MesRef);
-                lote.AbreCartao(cartao);
-                lote.GravaSaldos(cartao);
+                lote.RecalculaMes(resultado.MesRef);
                 ++resultado.Meses;
                 mes = mes.addMonths(1);
             } while (lote.TemDias(mes));

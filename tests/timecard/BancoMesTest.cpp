@@ -209,9 +209,13 @@ TEST_F(BancoMes, TransportaOMesAnterior)
         EXPECT_FALSE(dezembro.Acumuladores[0][static_cast<Medida>(m)]) << m;
     EXPECT_EQ(dezembro.Acumuladores[0].Saldo, Valor(4.25 + 21 * 0.5));
 
-    // No previous record, or one never saved: the balance starts at 0.
+    // No previous record, or one never saved: the balance starts at 0. A
+    // previous month without days is a gap: what lies before it is not
+    // carried, nor made.
+    mesGravado(10, 2013, 8);
     const CartaoMes outubro = abre(10, QStringLiteral("10/2013"));
     EXPECT_EQ(outubro.Acumuladores[0].Saldo, Valor(0));
+    EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM Acumulado WHERE Mes = '08'")).toInt(), 0);
     const CartaoMes janeiro = abre(10, QStringLiteral("01/2014"));  // December's record has no balance yet
     EXPECT_EQ(janeiro.Acumuladores[0].Saldo, Valor(0));
 }

@@ -311,6 +311,66 @@ TEST_F(RecalculoLote, OCartaoGravaAPartirDoMesAnteriorComoEstaGuardado)
     }
 }
 
+// The employee's former company deleted with its month records, his day
+// records kept: the card carries what the batch makes of the months left
+// without a record, gone before it opened or (another workstation) before
+// it saves, one month or two, and the stored chain is then what a full
+// recalculation gives. September to December 2026, with an adjustment on
+// Monday 30/11, alone in November's last week.
+TEST_F(RecalculoLote, OCartaoCarregaOQueOLoteFazDosMesesSemRegistro)
+{
+    banco.Execute(QStringLiteral("UPDATE Empresas SET Considera_Feriados = 0"));
+    for (int mes = 9; mes <= 12; ++mes)
+        mesGravado(10, 2026, mes);
+    banco.Execute(QStringLiteral("UPDATE Banco_Horas SET Ajuste = 1.5 WHERE Data = '2026-11-30'"));
+    const struct {
+        const char* apagados;
+        bool antesDeAbrir;
+    } casos[] = {
+        {"Mes = '11'", true},
+        {"Mes IN ('10', '11')", true},
+        {"Mes = '11'", false},
+        {"Mes IN ('10', '11')", false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(testing::Message() << caso.apagados << (caso.antesDeAbrir ? " before" : " after") << " opening");
+        banco.Execute(QStringLiteral("UPDATE Banco_Horas SET Ajuste = NULL WHERE Data = '2026-12-01'"));
+        banco.Execute(QStringLiteral("DELETE FROM Acumulado"));
+        ASSERT_EQ(recalcula(10).Fim, FimRecalculo::Recalculado);
+        const double saldoNovembro = valor(QStringLiteral("SELECT Saldo0 FROM Acumulado WHERE Mes = '11'")).toDouble();
+        const QString apaga = QStringLiteral("DELETE FROM Acumulado WHERE ") + QLatin1String(caso.apagados);
+
+        if (caso.antesDeAbrir)
+            banco.Execute(apaga);
+        dao::Database estacaoB = dao::Database::OpenDatabase(banco.path());
+        CartaoMes dezembro = NovoCartao(LeFuncionario(10, estacaoB), QStringLiteral("12/2026"));
+        MesAberto mes = AbreCartao(dezembro, estacaoB);
+        EXPECT_EQ(dezembro.Acumuladores[0].Saldo, Valor(saldoNovembro));
+        dezembro.Dia(1).Ajuste = -2.0;
+        CalculaDia(dezembro, dezembro.Dia(1));
+        TotalizaMes(dezembro);
+        if (!caso.antesDeAbrir) {
+            banco.Execute(apaga);
+            // A save that fails makes none of the previous months either.
+            const QString antes = estado();
+            banco.Execute(QStringLiteral("CREATE TRIGGER falha BEFORE UPDATE ON Banco_Horas "
+                                         "WHEN new.Data = '2026-12-01' BEGIN SELECT RAISE(ABORT, 'disco cheio'); END"));
+            EXPECT_THROW(GravaMes(dezembro, mes, estacaoB), dao::DaoError);
+            EXPECT_EQ(estado(), antes);
+            banco.Execute(QStringLiteral("DROP TRIGGER falha"));
+        }
+        ASSERT_EQ(GravaMes(dezembro, mes, estacaoB), Gravacao::Gravado);
+
+        EXPECT_EQ(dezembro.Acumuladores[0].Saldo, Valor(saldoNovembro));
+        EXPECT_EQ(dezembro.Acumuladores[0].Jornada_Diurna, Valor(8.5));
+        EXPECT_EQ(dezembro.Acumuladores[0].Ajuste, Valor(1.5));
+        EXPECT_EQ(dezembro.Dia(1).Saldo, Valor(saldoNovembro + 0.5 - 2));
+        const QString gravado = estado();
+        ASSERT_EQ(recalcula(10).Fim, FimRecalculo::Recalculado);
+        EXPECT_EQ(estado(), gravado);
+    }
+}
+
 // Whichever write fails (a day, a new month record, a month record already
 // stored), every month of the employee stays as it was.
 TEST_F(RecalculoLote, FalhaEmQualquerGravacaoDesfazOFuncionario)
