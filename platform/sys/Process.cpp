@@ -298,8 +298,10 @@ StartWatch startWatched(const QString& program, int upMs)
     if (process.fd >= 0) {
         endNotifier.emplace(process.fd, QSocketNotifier::Read);
         QObject::connect(&*endNotifier, &QSocketNotifier::activated, &loop, [&] {
-            // What it said before it ended counts.
-            seen = said() == Seen::Up ? Seen::Up : Seen::End;
+            // What it said before it ended counts, also when read just now
+            // in the same round of events.
+            if (seen != Seen::Up)
+                seen = said() == Seen::Up ? Seen::Up : Seen::End;
             loop.quit();
         });
     }

@@ -16,8 +16,11 @@
 #include <functional>
 #include <optional>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +42,48 @@ enum class Situacao {
 struct Resultado {
     int status = -1;
     QStringList messages;  // "title|text"
+    int announcements = 0;  // the times it said that it is up
+};
+
+// The socket on which a program says that it is up (sys::announceUp): its
+// end named in the child's environment, as sys::startWatched hands it over.
+class UpSocket {
+public:
+    UpSocket()
+    {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, m_ends) != 0)
+            throw std::runtime_error("no socket pair");
+        ::fcntl(m_ends[1], F_SETFD, 0);
+    }
+    ~UpSocket()
+    {
+        for (int fd : m_ends) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    UpSocket(const UpSocket&) = delete;
+    UpSocket& operator=(const UpSocket&) = delete;
+
+    void handTo(QProcessEnvironment& env) const { env.insert("ORVAN_AVISO_INICIO", QString::number(m_ends[1])); }
+    // Once the child has it.
+    void closeChildEnd()
+    {
+        ::close(m_ends[1]);
+        m_ends[1] = -1;
+    }
+    // The bytes written, once the child has ended: each one says it.
+    int announcements() const
+    {
+        int count = 0;
+        char byte = 0;
+        while (::recv(m_ends[0], &byte, 1, MSG_DONTWAIT) == 1)
+            ++count;
+        return count;
+    }
+
+private:
+    int m_ends[2] = {-1, -1};
 };
 
 // Copies the build's program into a new folder (raw bytes: its name may be
@@ -73,6 +118,8 @@ Resultado runProgram(const QString& program, const QString& workingFolder, const
     env.insert("QT_QPA_GENERIC_PLUGINS", "orvandriver");
     env.insert("ORVAN_DRIVER_END", end);
     env.insert("ORVAN_DRIVER_ANSWER", answer);
+    UpSocket up;
+    up.handTo(env);
     child.setProcessEnvironment(env);
     child.setWorkingDirectory(workingFolder);
     if (asOtherUser) {
@@ -83,6 +130,7 @@ Resultado runProgram(const QString& program, const QString& workingFolder, const
         });
     }
     child.start(program, {});
+    up.closeChildEnd();
     Resultado run;
     if (!child.waitForStarted(10000))
         return run;
@@ -93,6 +141,7 @@ Resultado runProgram(const QString& program, const QString& workingFolder, const
         return run;
     }
     run.status = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 128 + child.exitCode();
+    run.announcements = up.announcements();
     for (const QString& line : QString::fromUtf8(child.readAllStandardOutput()).split('\n')) {
         if (line.startsWith("MESSAGE\t"))
             run.messages << line.section('\t', 1, 1) + "|" + line.section('\t', 2);
@@ -112,23 +161,27 @@ TEST(Programa, EveryEndReleasesTheLockAndGivesItsStatus)
         const char* answer;    // the button it chooses in a message box
         const char* lockFile;  // content of a lock file left behind
         int status;
+        bool up;               // its main window showed: it said once that it is up
         const char* message;   // part of the one message shown, or "" for none
     } cases[] = {
-        {"Sair in the Sistema menu", Situacao::Plain, "sair", "Não", nullptr, 0, backupOffer},
-        {"close box", Situacao::Plain, "fechar", "Não", nullptr, 0, backupOffer},
-        {"empty lock file", Situacao::LockLeft, "sair", "Não", "", 0, backupOffer},
-        {"garbled lock file", Situacao::LockLeft, "sair", "Não", "\x01\xff\xfe garbage", 0, backupOffer},
-        {"lock file of another host", Situacao::LockLeft, "sair", "Não", "4242\nOrvan\noutro-computador\n", 0,
+        {"Sair in the Sistema menu", Situacao::Plain, "sair", "Não", nullptr, 0, true, backupOffer},
+        {"close box", Situacao::Plain, "fechar", "Não", nullptr, 0, true, backupOffer},
+        {"empty lock file", Situacao::LockLeft, "sair", "Não", "", 0, true, backupOffer},
+        {"garbled lock file", Situacao::LockLeft, "sair", "Não", "\x01\xff\xfe garbage", 0, true, backupOffer},
+        {"lock file of another host", Situacao::LockLeft, "sair", "Não", "4242\nOrvan\noutro-computador\n", 0, true,
          backupOffer},
-        {"another copy runs", Situacao::LockHeld, "sair", "", nullptr, 0, "Atenção|Este aplicativo do Sistema Vek já está ativo"},
-        {"No to the data question", Situacao::DataMissing, "sair", "Não", nullptr, 0,
+        {"another copy runs", Situacao::LockHeld, "sair", "", nullptr, 0, false,
+         "Atenção|Este aplicativo do Sistema Vek já está ativo"},
+        {"No to the data question", Situacao::DataMissing, "sair", "Não", nullptr, 0, false,
          "ATENÇÃO! ARQUIVO NÃO ENCONTRADO|"},
-        {"the display goes away", Situacao::Plain, "exit", "", nullptr, 1, ""},
-        {"the display goes away with the time card open", Situacao::WithEmployee, "exit-cartao", "", nullptr, 1, ""},
-        {"run-time error", Situacao::RunTimeError, "sair", "", nullptr, 1, "Orvan|Erro de execução"},
-        {"read-only program folder", Situacao::ReadOnlyFolder, "sair", "", nullptr, 1,
+        // Up, then an error status: the main window showed.
+        {"the display goes away", Situacao::Plain, "exit", "", nullptr, 1, true, ""},
+        {"the display goes away with the time card open", Situacao::WithEmployee, "exit-cartao", "", nullptr, 1, true,
+         ""},
+        {"run-time error", Situacao::RunTimeError, "sair", "", nullptr, 1, false, "Orvan|Erro de execução"},
+        {"read-only program folder", Situacao::ReadOnlyFolder, "sair", "", nullptr, 1, false,
          "não há permissão para gravar na pasta"},
-        {"program folder not in UTF-8", Situacao::NotUtf8Folder, "sair", "", nullptr, 1,
+        {"program folder not in UTF-8", Situacao::NotUtf8Folder, "sair", "", nullptr, 1, false,
          "não está na codificação de nomes de arquivos"},
     };
     for (const auto& c : cases) {
@@ -187,6 +240,7 @@ TEST(Programa, EveryEndReleasesTheLockAndGivesItsStatus)
         const Resultado run = runProgram(program, started, QString::fromUtf8(c.end), QString::fromUtf8(c.answer), asOtherUser);
 
         EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.announcements, c.up ? 1 : 0);
         if (*c.message) {
             ASSERT_EQ(run.messages.size(), 1) << run.messages.join("\n").toStdString();
             EXPECT_TRUE(run.messages[0].contains(QString::fromUtf8(c.message))) << run.messages[0].toStdString();
@@ -220,6 +274,7 @@ TEST(Programa, ClosingMakesTheDaysBackupWhenTheUserWantsIt)
 
     const Resultado run = runProgram(program, temporary.path(), "fechar", "Sim", false);
     EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.announcements, 1);
     ASSERT_EQ(run.messages.size(), 2) << run.messages.join("\n").toStdString();
     EXPECT_TRUE(run.messages[0].startsWith(QString::fromUtf8(backupOffer)));
     EXPECT_TRUE(run.messages[1].startsWith("Cópia de Arquivo|Arquivo ")) << run.messages[1].toStdString();
@@ -272,6 +327,7 @@ TEST(Programa, ARefusedOrTakenDataFileIsSaidOnceAndTheMainWindowComes)
             runProgram(QString::fromStdString((folder / "Orvan").string()), temporary.path(), "sair", "Não", false);
 
         EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.announcements, 1);
         // With the data folder unknown, closing offers no backup.
         ASSERT_EQ(run.messages.size(), c.prepare ? 2 : 1) << run.messages.join("\n").toStdString();
         EXPECT_TRUE(run.messages[0].contains(QString::fromUtf8(c.message))) << run.messages[0].toStdString();

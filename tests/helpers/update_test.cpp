@@ -78,7 +78,12 @@ protected:
         QFile::setPermissions(program.file("Orvan"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         ProgramFolder::writeFile(program.file("ORVAN.EX_"), novo);
     }
-    QStringList linhas() const { return QString::fromUtf8(conteudo(marca)).split('\n', Qt::SkipEmptyParts); }
+    // The runs' whole lines: one being written is not there yet.
+    QStringList linhas() const
+    {
+        const QByteArray texto = conteudo(marca);
+        return QString::fromUtf8(texto.left(texto.lastIndexOf('\n') + 1)).split('\n', Qt::SkipEmptyParts);
+    }
     // Waits for the runs' lines: the programs run on their own.
     QStringList esperaLinhas(int quantas) const
     {
@@ -87,6 +92,23 @@ protected:
         while (linhas().size() < quantas && guarda.elapsed() < 60000)
             QThread::msleep(10);
         return linhas();
+    }
+    static qint64 pid(const QString& linha) { return linha.split(' ').value(2).toLongLong(); }
+    // Ends the program of a run; a line without a process id ends nothing
+    // (0 or -1 would stand for a whole group).
+    static void mata(const QString& linha)
+    {
+        if (pid(linha) > 0)
+            ::kill(pid_t(pid(linha)), SIGKILL);
+    }
+    // Waits until the program of each run has ended, and reaps the one that
+    // is this test's own child; the next case writes over their file.
+    static void esperaFim(const QStringList& vistas)
+    {
+        for (const QString& vista : vistas) {
+            EXPECT_TRUE(testing_support::waitForEnd(pid(vista))) << vista.toStdString() << " did not end";
+            ::waitpid(pid_t(pid(vista)), nullptr, WNOHANG);
+        }
     }
 
     ProgramFolder program;
@@ -207,6 +229,8 @@ TEST_F(UpdateTest, NewProgramThatEndsAtItsStartGivesWayToTheOld)
         const char* causa;  // empty: it came up
     } cases[] = {
         {"says that it is up", "up", 600000, ""},
+        // Up once it said so, whatever its end.
+        {"says that it is up, then ends with an error", "up-error", 600000, ""},
         {"runs on without a word", "wait", 50, ""},
         {"crashes at its start", "crash,up", 600000, "ele foi interrompido ao iniciar pelo sinal SIGABRT"},
         {"ends with an error", "error,up", 600000, "ele terminou ao iniciar com o código de erro 3"},
@@ -220,6 +244,22 @@ TEST_F(UpdateTest, NewProgramThatEndsAtItsStartGivesWayToTheOld)
 
         Form1 janela(QString(), 0, c.subida);
         EXPECT_EQ(janela.Form_Activate(), subiu ? 0 : 1);
+
+        // Each start's line: the new program first, then the previous one
+        // after a failure. They run on their own, and the one that waits
+        // may not have written it yet when it counts as up: wait for the
+        // lines, end the one that waits and wait for every one to end.
+        const int inicios = subiu ? 1 : 2;
+        const QStringList vistas = esperaLinhas(inicios);
+        if (QByteArray(c.faz) == "wait")
+            mata(vistas.value(0));
+        esperaFim(vistas);
+        ASSERT_EQ(vistas.size(), inicios);
+        EXPECT_EQ(vistas[0].split(' ').value(1), QString::number(novo.size()));
+        if (!subiu) {
+            EXPECT_EQ(vistas[1].split(' ').value(1), QString::number(anterior.size()));
+        }
+
         if (subiu) {
             EXPECT_EQ(script.texts(), QStringList{"O Programa foi atualizado com sucesso !"});
             EXPECT_EQ(conteudo(program.file("Orvan")), novo);
@@ -232,21 +272,6 @@ TEST_F(UpdateTest, NewProgramThatEndsAtItsStartGivesWayToTheOld)
         }
         EXPECT_EQ(QDir(program.path()).entryList(QDir::Files | QDir::Hidden),
                   (QStringList{"marca", "Orvan"}));
-
-        // Each start's line: the new program first, then the previous one
-        // after a failure; wait for them, and end the one that waits.
-        const int inicios = subiu ? 1 : 2;
-        const QStringList vistas = esperaLinhas(inicios);
-        ASSERT_EQ(vistas.size(), inicios);
-        const QStringList primeiro = vistas[0].split(' ');
-        EXPECT_EQ(primeiro.value(1), QString::number(novo.size()));
-        if (!subiu) {
-            EXPECT_EQ(vistas[1].split(' ').value(1), QString::number(anterior.size()));
-        }
-        if (QByteArray(c.faz) == "wait")
-            ::kill(primeiro.value(2).toInt(), SIGKILL);
-        if (subiu)
-            ::waitpid(primeiro.value(2).toInt(), nullptr, 0);
     }
 }
 
@@ -277,7 +302,7 @@ TEST_F(UpdateTest, EscAndTheCloseDoNotEndTheWaitForTheNewProgram)
             } else {
                 janela.close();
             }
-            ::kill(linhas()[0].split(' ').value(2).toInt(), SIGKILL);
+            mata(linhas()[0]);
         });
         vigia.start(10);
         janela.show();
@@ -287,8 +312,10 @@ TEST_F(UpdateTest, EscAndTheCloseDoNotEndTheWaitForTheNewProgram)
                                               "O programa anterior foi mantido."});
         EXPECT_TRUE(conteudo(program.file("Orvan")) == anterior);
         EXPECT_FALSE(QFile::exists(ProgramaAnterior(program.path())));
-        // The previous program started again.
+        // The previous program started again; the next case writes over
+        // its file once it has ended.
         const QStringList vistas = esperaLinhas(2);
+        esperaFim(vistas);
         ASSERT_EQ(vistas.size(), 2);
         EXPECT_EQ(vistas[1].split(' ').value(1), QString::number(anterior.size()));
     }

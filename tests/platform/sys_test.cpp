@@ -7,14 +7,19 @@
 #include "tests/support/Programs.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cmath>
+
+#include <sys/wait.h>
 
 namespace {
 
@@ -362,6 +367,53 @@ TEST(Programs, Names)
     EXPECT_EQ(sys::programFileName(QStringLiteral("orvan.exe")), QStringLiteral("Orvan"));
     EXPECT_EQ(sys::programFileName(QStringLiteral("Update.exe")), QStringLiteral("Update"));
     EXPECT_EQ(sys::programFileName(QStringLiteral("MSINFO32.EXE")), QStringLiteral("MSINFO32.EXE"));
+}
+
+// A program's word and its end may reach a busy watcher at once: what it
+// said before it ended counts, whatever its status; an end without a word
+// is still one.
+TEST(Programs, StartWatchedTakesWhatTheProgramSaidBeforeItsEnd)
+{
+    const struct {
+        const char* name;
+        const char* does;   // what the program does (StartProgram.cpp)
+        const char* cause;  // empty: it came up
+    } cases[] = {
+        {"says that it is up, then ends with an error", "up-error", ""},
+        {"ends with an error", "error", "ele terminou ao iniciar com o código de erro 3"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString mark = dir.filePath(QStringLiteral("marca"));
+    qputenv("ORVAN_TEST_MARK", mark.toUtf8());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(mark);
+        qputenv("ORVAN_TEST_START", c.does);
+        // The watcher is held up, once it runs, until the program has ended.
+        qint64 pid = 0;
+        QObject busy;
+        QTimer::singleShot(0, &busy, [&] {
+            QElapsedTimer guard;
+            guard.start();
+            QByteArray line;
+            while (!line.endsWith('\n') && guard.elapsed() < 60000) {
+                QThread::msleep(10);
+                line = testing_support::fileBytes(mark);
+            }
+            pid = line.trimmed().split(' ').value(2).toLongLong();
+            EXPECT_TRUE(testing_support::waitForEnd(pid)) << "the program did not end";
+        });
+        const sys::StartWatch watch = sys::startWatched(QStringLiteral(ORVAN_TEST_START), 600000);
+        EXPECT_TRUE(watch.started);
+        EXPECT_EQ(watch.up, *c.cause == '\0');
+        EXPECT_EQ(watch.cause, QString::fromUtf8(c.cause));
+        // One that came up is left to run on: it has ended.
+        if (watch.up && pid > 0)
+            ::waitpid(pid_t(pid), nullptr, WNOHANG);
+    }
+    qunsetenv("ORVAN_TEST_START");
+    qunsetenv("ORVAN_TEST_MARK");
 }
 
 TEST(Files, WriteFileReplacesWhole)

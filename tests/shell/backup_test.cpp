@@ -25,6 +25,19 @@ namespace {
 
 const QString emUso = QStringLiteral("Verifique se algum usuário está usando o Programa ...");
 
+// The file creation mask for a scope: a failing check leaves the rest of the
+// tests under the mask they had.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : m_before(::umask(mask)) {}
+    ~Umask() { ::umask(m_before); }
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+private:
+    mode_t m_before;
+};
+
 class Backup : public ::testing::Test {
 protected:
     void SetUp() override
@@ -547,7 +560,7 @@ TEST_F(Restore, AWriteProtectedBackupLeavesTheDataWritable)
     const QString chosen = program.folder("cd") + "/120413.BAK";
     ASSERT_TRUE(QFile::copy(backup, chosen));
     ASSERT_TRUE(QFile::setPermissions(chosen, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    const mode_t mascara = ::umask(022);
+    const Umask mascara(022);
     const struct {
         const char* nome;
         std::function<void()> prepara;
@@ -572,7 +585,6 @@ TEST_F(Restore, AWriteProtectedBackupLeavesTheDataWritable)
         EXPECT_EQ(QFile::permissions(dados) & dono, caso.esperadas);
         EXPECT_EQ(names(dados), QStringList{"Ana"});
     }
-    ::umask(mascara);
     EXPECT_EQ(QFile::permissions(chosen) & QFile::WriteOwner, 0);
 }
 

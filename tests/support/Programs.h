@@ -1,15 +1,19 @@
 // Program files for the checks of a downloaded program: a whole one of this
-// machine and ways of spoiling it.
+// machine and ways of spoiling it; and the end of a program run.
 #pragma once
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
+#include <cerrno>
 #include <cstring>
 
 #include <elf.h>
 #include <link.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace testing_support {
 
@@ -63,6 +67,23 @@ inline QByteArray withOtherLoader(QByteArray program)
             program[qsizetype(segment.p_offset + segment.p_filesz - 2)] = 'X';
     }
     return program;
+}
+
+// Waits until the process has ended, for a minute at most: false when it
+// did not. It need not be this program's child; one already ended and
+// reaped has ended. A child is left to be reaped.
+inline bool waitForEnd(qint64 pid)
+{
+    const int process = static_cast<int>(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    if (process < 0)
+        return pid > 0 && errno == ESRCH;
+    pollfd end{process, POLLIN, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&end, 1, 60000);
+    } while (ready < 0 && errno == EINTR);
+    ::close(process);
+    return ready == 1;
 }
 
 }  // namespace testing_support

@@ -3,10 +3,11 @@
 // the size of its program file and its process id. What it does is the
 // word of ORVAN_TEST_START for that run (words separated by commas, one per
 // line already in the file; the last word for any further run):
-//   up     says that it is up, then ends;
-//   crash  ends by a signal, as a program that crashes at its start;
-//   error  ends with status 3;
-//   wait   neither says nor ends (for a minute at most);
+//   up        says that it is up, then ends;
+//   up-error  says that it is up, then ends with status 3;
+//   crash     ends by a signal, as a program that crashes at its start;
+//   error     ends with status 3;
+//   wait      neither says nor ends (for a minute at most);
 // anything else just ends.
 #include "platform/sys/Process.h"
 
@@ -40,6 +41,9 @@ int main()
     }
     if (word == "up") {
         sys::announceUp();
+    } else if (word == "up-error") {
+        sys::announceUp();
+        return 3;
     } else if (word == "crash") {
         ::prctl(PR_SET_DUMPABLE, 0);  // no core file
         std::abort();
