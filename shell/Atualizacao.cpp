@@ -161,6 +161,7 @@ bool EhPrograma(const QString& nome)
 }
 
 const QString NaoImprime = QStringLiteral("não é um modelo de relatório que o programa imprime: ");
+const QString NaoConferido = QStringLiteral("não foi possível conferir o modelo de relatório: ");
 
 QString& ProgramaConferenciaTeste()
 {
@@ -207,7 +208,7 @@ QString VerificaBaixado(const QString& caminho, const QString& nome, const Limit
     case sys::BoundedRun::End::NotStarted:
         break;
     }
-    return QStringLiteral("não foi possível conferir o modelo de relatório: ") + conferencia.cause;
+    return NaoConferido + conferencia.cause;
 }
 
 int ConfereModeloApartado(int argc, char** argv)
@@ -217,20 +218,18 @@ int ConfereModeloApartado(int argc, char** argv)
     QGuiApplication aplicacao(argc, argv);
     const QStringList argumentos = aplicacao.arguments();
     QString falha;
+    QFile arquivo(argumentos.value(2));
     if (argumentos.size() != 5) {
         falha = QStringLiteral("a conferência foi chamada sem o modelo, seu nome e o banco de dados");
+    } else if (!arquivo.open(QIODevice::ReadOnly)) {
+        falha = QStringLiteral("não foi possível ler o arquivo recebido: %1").arg(arquivo.errorString());
     } else {
-        const QString& nome = argumentos[3];
         try {
-            QFile arquivo(argumentos[2]);
-            if (!arquivo.open(QIODevice::ReadOnly))
-                throw std::runtime_error(
-                    QStringLiteral("não foi possível ler o arquivo recebido: %1").arg(arquivo.errorString()).toStdString());
-            report::checkTemplate(arquivo.readAll(), nome, argumentos[4]);
+            report::checkTemplate(arquivo.readAll(), argumentos[3], argumentos[4]);
         } catch (const report::Error& erro) {
             falha = NaoImprime + erro.message();
         } catch (const dao::DaoError& erro) {
-            falha = QStringLiteral("não foi possível conferir o modelo de relatório: ") + erro.message();
+            falha = NaoConferido + erro.message();
         } catch (const std::bad_alloc&) {
             falha = NaoImprime + QStringLiteral("a conferência passou do limite de memória.");
         } catch (const std::exception& erro) {
